@@ -12,9 +12,16 @@ constexpr std::array<char16_t, 32> kHighControlRange = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
+bool isUndefinedCode(char32_t c)
+{
+    return c >= 0x80 && c < 0xA0 && kHighControlRange[c - 0x80] == 0;
+}
+
 char encodeOne(char32_t c)
 {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+    // The five undefined codes read as the control characters of the same value, so they
+    // write back as the same byte: a user's line keeps every byte it held.
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF) || isUndefinedCode(c))
         return static_cast<char>(c);
     for (std::size_t i = 0; i < kHighControlRange.size(); ++i) {
         if (kHighControlRange[i] != 0 && kHighControlRange[i] == c)

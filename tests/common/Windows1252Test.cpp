@@ -14,7 +14,8 @@ TEST(Windows1252, EncodesTheCodePageAndReplacesTheRest)
         {QStringLiteral("\u00e4\u00ff\u00a0"), "\xe4\xff\xa0"},
         {QStringLiteral("\u20ac\u201c\u201d\u2122\u0178"), "\x80\x93\x94\x99\x9f"},
         {QStringLiteral("\u0100\u4e2d"), "??"},
-        {QStringLiteral("\u0081"), "?"},
+        {QStringLiteral("\u0081\u008d\u008f\u0090\u009d"), "\x81\x8d\x8f\x90\x9d"},
+        {QStringLiteral("\u0080\u0085"), "??"},
         {QString::fromUcs4(U"\U0001F600x"), "?x"},
     };
     for (const Case &c : cases) {
@@ -33,11 +34,8 @@ TEST(Windows1252, DecodesEveryByte)
     EXPECT_EQ(text[0x80], QChar(0x20AC));
     EXPECT_EQ(text[0x81], QChar(0x81));
     EXPECT_EQ(text[0xE9], QChar(0xE9));
-    // Every defined character comes back as the same byte.
-    QByteArray back = toWindows1252(text);
-    for (int b : {0x81, 0x8D, 0x8F, 0x90, 0x9D})
-        back[b] = char(b);
-    EXPECT_EQ(back, all);
+    // Every byte comes back as itself, the five the code page leaves undefined included.
+    EXPECT_EQ(toWindows1252(text), all);
 }
 
 } // namespace
