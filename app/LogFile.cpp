@@ -1,5 +1,6 @@
 #include "app/LogFile.h"
 
+#include "common/AtomicFile.h"
 #include "common/Failure.h"
 #include "common/RunLog.h"
 #include "common/UserPrompts.h"
@@ -14,7 +15,16 @@
 
 QString logFilePath()
 {
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("LOG.TXT"));
+    const QString name = QStringLiteral("LOG.TXT");
+    const QString folder = QDir::tempPath();
+    // Qt gives no folder at all when TMPDIR names one that does not exist: the bare name would
+    // put the file in whatever folder the program was started from.
+    if (folder.isEmpty()) {
+        const QString wanted = QDir(qEnvironmentVariable("TMPDIR")).filePath(name);
+        throw Failure(QStringLiteral("Cannot create file \"%1\". %2")
+                          .arg(wanted, QStringLiteral("The temporary folder does not exist")));
+    }
+    return QDir(folder).filePath(name);
 }
 
 void saveLogFile(const QStringList &lines, const QString &path)
@@ -25,13 +35,11 @@ void saveLogFile(const QStringList &lines, const QString &path)
         bytes += encode(line);
         bytes += "\r\n";
     }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Failure(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
-    if (file.write(bytes) != bytes.size())
-        throw Failure(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
-    file.close();
+    try {
+        writeFileAtomically(path, bytes);
+    } catch (const FileWriteFailure &e) {
+        throw Failure(QStringLiteral("Cannot write file \"%1\". %2").arg(path, e.reason()));
+    }
 }
 
 QStringList editorCommand(const QString &file)
@@ -71,8 +79,9 @@ int startDetached(const QStringList &command)
 
 void OpenLogInEditor(RunLog &log, UserPrompts &prompts)
 {
-    const QString path = logFilePath();
+    QString path;
     try {
+        path = logFilePath();
         saveLogFile(log.lines(), path);
     } catch (const Failure &e) {
         log.LogLine(e.message());

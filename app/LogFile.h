@@ -6,11 +6,12 @@
 class RunLog;
 struct UserPrompts;
 
-// Where "Open in Notepad" saves the log: LOG.TXT in the temporary folder.
+// Where "Open in Notepad" saves the log: LOG.TXT in the temporary folder. Throws Failure naming
+// the file when the temporary folder does not exist.
 QString logFilePath();
 
-// Writes the lines to `path`, replacing the file: 8-bit in the locale's code page, each line
-// followed by CR LF, no byte-order mark. Throws Failure naming the file when it cannot.
+// Writes the lines to `path`, replacing the file atomically: 8-bit in the locale's code page, each
+// line followed by CR LF, no byte-order mark. Throws Failure naming the file when it cannot.
 void saveLogFile(const QStringList &lines, const QString &path);
 
 // The editor command: $VISUAL, else $EDITOR, else the desktop's default opener.

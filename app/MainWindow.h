@@ -87,6 +87,7 @@ private:
     QWidget *buildLogArea();
     void FormCreate();
     void FormDestroy();
+    void reportUnsavedSettings(const QString &message);
     void placeWindow();
     void fillWorkbookBoxes();
     void setExtraSheetsVisible(bool visible);

@@ -8,6 +8,8 @@
 #include <QSettings>
 #include <QWidget>
 
+#include <cstdio>
+
 namespace {
 
 const char *const kNoWorkbook = "<No Excel file>";
@@ -71,14 +73,25 @@ void MainWindow::fillWorkbookBoxes()
     setExtraSheetsVisible(m_settings.Exp);
 }
 
+// A settings or history file that could not be written: a line in the log, and on standard
+// error, which outlives the window that is closing.
+void MainWindow::reportUnsavedSettings(const QString &message)
+{
+    m_log.LogError(message);
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
 void MainWindow::FormDestroy()
 {
     m_settings.Geometry = QRect(pos(), size());
-    QSettings store(settingsOrganization(), settingsApplication());
-    SettingsOptionStore options(store);
+    OptionsFile options(OptionsFile::defaultPath());
     m_settings.saveOptions(options);
     options.writeInt(QStringLiteral("UseLibreOffice"), m_settings.UseLibreOffice ? 1 : 0);
-    store.sync();
+    try {
+        options.save();
+    } catch (const Failure &e) {
+        reportUnsavedSettings(e.message());
+    }
     m_settings.SheetsHistory.clear();
     for (int i = 1; i < m_boxes[0]->count(); ++i)
         m_settings.SheetsHistory << m_boxes[0]->itemText(i);
@@ -88,6 +101,6 @@ void MainWindow::FormDestroy()
     try {
         m_settings.saveHistory(m_historyPath);
     } catch (const Failure &e) {
-        qWarning("%s", qPrintable(e.message()));
+        reportUnsavedSettings(e.message());
     }
 }

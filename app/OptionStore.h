@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/IniDocument.h"
+
 #include <QString>
 #include <optional>
 
@@ -23,4 +25,24 @@ public:
 
 private:
     QSettings &m_store;
+};
+
+// The options file the settings store keeps on Linux (QSettings' file, in its INI form), edited
+// and replaced as a whole by the atomic writer: a full disk leaves the old options, and the
+// failure is the caller's to show. Everything else of the file stays as it was.
+class OptionsFile final : public OptionStore {
+public:
+    // Reads the file; a missing one is empty.
+    explicit OptionsFile(QString path);
+    std::optional<int> readInt(const QString &name) override;
+    void writeInt(const QString &name, int value) override;
+    // Throws Failure "Cannot write file "path". reason".
+    void save() const;
+
+    // The settings store's own file for this program and user.
+    static QString defaultPath();
+
+private:
+    QString m_path;
+    IniDocument m_ini;
 };

@@ -1,6 +1,7 @@
 #include "app/Settings.h"
 
 #include "app/OptionStore.h"
+#include "common/AtomicFile.h"
 #include "common/Failure.h"
 #include "common/IniDocument.h"
 #include "common/LenientInt.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -146,13 +146,11 @@ void Settings::saveHistory(const QString &path) const
     ini.setValue(kLastUsedSection, "Exp", Exp ? "1" : "0");
 
     QDir().mkpath(QFileInfo(path).path());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Failure(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
-    const QByteArray bytes = ini.toBytes();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw Failure(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
+    try {
+        writeFileAtomically(path, ini.toBytes());
+    } catch (const FileWriteFailure &e) {
+        throw Failure(QStringLiteral("Cannot write file \"%1\". %2").arg(path, e.reason()));
+    }
 }
 
 BuildSettings Settings::buildSettings() const

@@ -4,7 +4,6 @@
 #include "common/Windows1252.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace {
@@ -47,13 +46,6 @@ QByteArray projectFileBytes(const QStringList &lines)
         text += QStringLiteral("\r\n");
     }
     return toWindows1252(text);
-}
-
-void writeFileAtomically(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Failure(path + QStringLiteral(": ") + file.errorString());
 }
 
 void writeProjectTextFile(const QString &path, const QStringList &lines)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/AtomicFile.h" // writeFileAtomically
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -7,10 +9,6 @@
 // Files of a STRATON project that the workbench reads: 8-bit Windows-1252, CR LF after every
 // line, no byte-order mark.
 QByteArray projectFileBytes(const QStringList &lines);
-
-// Replaces the file at `path` with `bytes` atomically: a crash or a full disk leaves the old
-// file whole. Throws Failure naming the file and the problem.
-void writeFileAtomically(const QString &path, const QByteArray &bytes);
 
 // Writes the lines as a project file, atomically.
 void writeProjectTextFile(const QString &path, const QStringList &lines);

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -58,7 +59,8 @@ quint32 MiddlewareLibrary::OpenProject(quint32 hClient, const QString &projectPa
                                        quint32 dwFlags, quint32 dwData)
 {
     const auto call = entry(m_entries->openProject, "K5MW_OpenProject");
-    return call ? call(hClient, toWindows1252(projectPath).constData(),
+    // a path in the file system's own encoding: the build refused a name it cannot hold
+    return call ? call(hClient, QFile::encodeName(projectPath).constData(),
                        toWindows1252(driver).constData(), toWindows1252(address).constData(),
                        dwFlags, dwData)
                 : 0;
@@ -73,7 +75,8 @@ void MiddlewareLibrary::CloseProject(quint32 hClient, quint32 hProject)
 qint32 MiddlewareLibrary::Execute(quint32 hClient, quint32 hProject, const QString &command)
 {
     const auto call = entry(m_entries->execute, "K5MW_Execute");
-    return call ? call(hClient, hProject, toWindows1252(command).constData()) : kMissing;
+    // "LoadCode:" carries the application's path; the other commands are plain ASCII
+    return call ? call(hClient, hProject, QFile::encodeName(command).constData()) : kMissing;
 }
 
 qint32 MiddlewareLibrary::GetBinValue(quint32 hClient, quint32 hProject, const QString &name,

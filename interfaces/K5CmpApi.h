@@ -4,8 +4,9 @@
 // of them are sound, writes the compiled application APPLI.XTI into the project folder.
 // Shared by the library itself and by the program that loads it.
 //
-// Text goes both ways as NUL-terminated 8-bit strings in Windows-1252. Nothing is thrown
-// across this interface.
+// Text goes both ways as NUL-terminated 8-bit strings in Windows-1252; the project folder is a
+// path and goes in the file system's own encoding (UTF-8 on Linux). Nothing is thrown across
+// this interface.
 
 #ifdef __cplusplus
 #define K5CMP_EXTERN extern "C"

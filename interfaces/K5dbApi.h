@@ -7,8 +7,10 @@
 // status of 0 means success, any other status is one of the K5DB_ERR_ codes below. Every call
 // after the first four takes the client and the project first. Text goes both ways as
 // NUL-terminated 8-bit strings in Windows-1252; returned text stays valid until the same
-// client's next call. Null pointers, unknown handles and over-long names are refused with a
-// status or a 0 handle; nothing is thrown across this interface.
+// client's next call. Paths (szProjectPath, K5DB_GetProgramPath) are no text: they go in the
+// file system's own encoding (UTF-8 on Linux), so any folder name the file system allows works.
+// Null pointers, unknown handles and over-long names are refused with a status or a 0 handle;
+// nothing is thrown across this interface.
 
 #include <stdint.h>
 

@@ -5,8 +5,9 @@
 //
 // Handles are 32-bit unsigned, 0 meaning "failed". K5MW_Execute and K5MW_GetBinValue return
 // 0 when the device accepted, else an error code: the device's own codes (K5MW_DEV_...) or
-// the library's (K5MW_ERR_...). Text is NUL-terminated 8-bit. Nothing is thrown across this
-// interface; null pointers and unknown handles are refused.
+// the library's (K5MW_ERR_...). Text is NUL-terminated 8-bit; paths (szProjectPath, the path
+// in "LoadCode:") are in the file system's own encoding (UTF-8 on Linux). Nothing is thrown
+// across this interface; null pointers and unknown handles are refused.
 //
 // Events (kind, value) reach the client's sink from the library's own thread, one at a time,
 // in the order the device posted them, until K5MW_CloseProject or K5MW_Disconnect returns. The

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -51,7 +52,9 @@ int K5CmpBinding::CallK5CmpBuildDefault(const QString &ProjectPath, QStringList 
 {
     if (!bind())
         return 0;
-    const QByteArray path = toWindows1252(ProjectPath);
+    // the path is a path, not a text: the file system's own encoding (the build refused a
+    // name that encoding cannot hold before it wrote anything)
+    const QByteArray path = QFile::encodeName(ProjectPath);
     const K5CmpSink sink{&ListWindow, &appendMessage};
     return m_entry(path.constData(), &sink);
 }

@@ -1,6 +1,7 @@
 #include "project/ProjectBuild.h"
 
 #include "common/Failure.h"
+#include "common/NativePath.h"
 #include "common/ProjectFileBatch.h"
 #include "common/ProjectFiles.h"
 #include "common/RunLog.h"
@@ -141,6 +142,12 @@ ProjectFiles &ProjectContext::projectFiles() const
 
 bool UpdateStratonProject(ProjectContext &c, TCodeTab &GenTab, TCodeTab &MainTab)
 {
+    // A name the file system cannot hold is refused before anything is written: a project
+    // path turned into another would put the store in a folder of another name.
+    if (!fileSystemCanHold(c.state.ProjectName)) {
+        c.log.LogLine(pathNotHeld(c.state.ProjectName));
+        return false;
+    }
     if (!c.db.Result) {
         c.log.LogLine(QStringLiteral("Error finding STRATON DLL"));
         return false;

@@ -11,7 +11,6 @@
 #include "template/TemplateModel.h"
 #include "workbook/GeneratorOptions.h"
 
-
 namespace {
 
 const QByteArray kSection = QByteArrayLiteral("OPTIONS");
@@ -33,6 +32,19 @@ const FixedOption kFixedOptions[] = {
      &BuildSettings::ForceVSI},
     {"EMBEDSYMBOLS", " - Embed symbols of all variables", &BuildSettings::EmbedSymb},
 };
+
+bool holdsLineBreak(const QString &text)
+{
+    return text.contains(u'\r') || text.contains(u'\n');
+}
+
+// A line break inside an option would split its line of appli.CPO in two. `option` is its key,
+// or the whole option in one line when the key holds the break.
+QString optionWithLineBreak(const QString &option)
+{
+    return QStringLiteral("Project option \"%1\" holds a line break: appli.CPO not written")
+        .arg(option);
+}
 
 QByteArray readFileOrEmpty(const ProjectFiles &files, const QString &path)
 {
@@ -75,8 +87,13 @@ void WriteProjectOptions(ProjectContext &c, const QString &ProjectFolder)
         const qsizetype equals = entry.indexOf(u'=');
         if (equals < 0)
             continue;
-        const QString key = entry.left(equals);
-        const QString value = entry.mid(equals + 1, kMaxOptionValue);
+        // Blanks and line breaks around the key and the value are no part of them, as the
+        // INI functions of the workbench's platform read them: "CYCLETIME = 100" on a line
+        // of its own replaces the project's CYCLETIME.
+        const QString key = entry.left(equals).trimmed();
+        const QString value = entry.mid(equals + 1).trimmed().left(kMaxOptionValue);
+        if (holdsLineBreak(key) || holdsLineBreak(value))
+            throw Failure(optionWithLineBreak(holdsLineBreak(key) ? entry.simplified() : key));
         c.log.LogLine(QStringLiteral(" - Straton Project Options: ") + key + u'=' + value);
         file.set(key, value);
     }

@@ -9,19 +9,19 @@
 
 namespace {
 
-// Comments are read into a buffer of this size, as the wrapper reads them.
+// Comments are read into a buffer of this size first; a longer one is read again with the
+// length it needs.
 constexpr quint32 kCommentBuffer = 2049;
 // A program folder tree deeper than this is not followed; the project writer never makes one.
 constexpr int kMaxFolderDepth = 256;
 
-// A comment in one call: the text of one that fits the library's buffer, and the wrapper's
-// failure for one that does not.
+// A comment in one call when it fits the buffer, else read with its own length.
 QString comment(TK5DB &db, quint32 hObject, quint32 kind)
 {
     char buffer[kCommentBuffer] = {};
     if (db.K5DB_GetComment(db.hClient, db.hProject, hObject, kind, buffer, sizeof buffer) ==
         K5DB_ERR_BUFFER)
-        return db.GetComment(hObject, kind); // throws, naming the length
+        return db.GetComment(hObject, kind);
     buffer[sizeof buffer - 1] = '\0';
     return TK5DB::nativeText(buffer);
 }
@@ -64,14 +64,13 @@ void readFolder(TK5DB &db, quint32 hFolder, const QString &path, ProjectSnapshot
     }
 }
 
-// A comment as stored: the text of one that fits the library's buffer, and the wrapper's
-// failure for one that does not.
+// A comment as stored, in one call when it fits the buffer, else read with its own length.
 QByteArray rawComment(TK5DB &db, quint32 hObject, quint32 kind)
 {
     char buffer[kCommentBuffer] = {};
     if (db.K5DB_GetComment(db.hClient, db.hProject, hObject, kind, buffer, sizeof buffer) ==
         K5DB_ERR_BUFFER)
-        db.GetComment(hObject, kind); // throws, naming the length
+        return db.GetCommentBytes(hObject, kind);
     buffer[sizeof buffer - 1] = '\0';
     return QByteArray(buffer);
 }
@@ -106,12 +105,10 @@ VariableState readVariable(TK5DB &db, quint32 hGroup, quint32 hVar, TypeNames &t
     return VariableState({name, *type, init, tag, description, profile, embed}, dim, length, flags);
 }
 
-// A comment of a record read in one call, with the failure a read of its own would give.
+// A comment of a record read in one call: the record holds it whole.
 QByteArrayView wholeComment(const char *text)
 {
-    const QByteArrayView raw = rawText(text);
-    TK5DB::CheckCommentLength(raw.size());
-    return raw;
+    return rawText(text);
 }
 
 VariableState variableOf(const K5DB_VARINFO &info)

@@ -1,6 +1,7 @@
 #include "project/TK5DB.h"
 
 #include "common/Failure.h"
+#include "common/NativePath.h"
 #include "common/OutsideLibrary.h"
 #include "common/Windows1252.h"
 
@@ -12,8 +13,10 @@
 
 namespace {
 
-// The library writes a comment into a buffer of this size; a longer one needs a bigger buffer.
-constexpr quint32 kCommentBufferSize = 2049;
+// A comment is read with the length the library gives; one that keeps changing between the two
+// calls, or claims more than any comment the workbench could hold, is a failure.
+constexpr int kCommentReadAttempts = 4;
+constexpr quint32 kMaxCommentBytes = 64 * 1024 * 1024;
 // A program folder tree deeper than this is not followed. The library only makes folders
 // under existing ones; the bound keeps a damaged store from recursing without end.
 constexpr int kMaxFolderDepth = 256;
@@ -84,20 +87,21 @@ void TK5DB::Disconnect()
 
 bool TK5DB::OpenProject(const QString &ProjectPath)
 {
-    hProject = K5DB_OpenProject(hClient, ansiText(ProjectPath).constData());
+    hProject = K5DB_OpenProject(hClient, nativePath(ProjectPath).constData());
     return hProject != 0;
 }
 
 bool TK5DB::OpenProjectCopy(const QString &ProjectPath)
 {
-    hProject =
-        K5DB_OpenProjectCopy ? K5DB_OpenProjectCopy(hClient, ansiText(ProjectPath).constData()) : 0;
+    hProject = K5DB_OpenProjectCopy
+                   ? K5DB_OpenProjectCopy(hClient, nativePath(ProjectPath).constData())
+                   : 0;
     return hProject != 0;
 }
 
 quint32 TK5DB::CreateProject(const QString &ProjectPath)
 {
-    return K5DB_CreateProject(hClient, ansiText(ProjectPath).constData());
+    return K5DB_CreateProject(hClient, nativePath(ProjectPath).constData());
 }
 
 quint32 TK5DB::SaveProject()
@@ -148,7 +152,7 @@ QString TK5DB::GetProgramPath(quint32 hProgram)
     if (K5DB_GetProgramPath(hClient, hProject, hProgram, buffer) != K5DB_OK)
         return QString();
     buffer[K5DB_PATH_BUFFER - 1] = '\0';
-    return nativeText(buffer);
+    return fromNativePath(buffer);
 }
 
 quint32 TK5DB::FindGroup(const QString &GroupName)
@@ -200,12 +204,6 @@ quint32 TK5DB::SetProperty(quint32 hObject, quint32 hProp, const QString &Value)
     return K5DB_SetProperty(hClient, hProject, hObject, hProp, ansiText(Value).constData());
 }
 
-void TK5DB::CheckCommentLength(qsizetype bytes)
-{
-    if (bytes >= qsizetype(kCommentBufferSize))
-        throw Failure(needBufferSize(quint32(bytes)));
-}
-
 bool TK5DB::GetGroupVarInfos(quint32 hGroup, std::vector<K5DB_VARINFO> &Vars)
 {
     Vars.clear();
@@ -229,14 +227,28 @@ bool TK5DB::GetGroupVarInfos(quint32 hGroup, std::vector<K5DB_VARINFO> &Vars)
     return false;
 }
 
+QByteArray TK5DB::GetCommentBytes(quint32 hObject, quint32 dwCommType)
+{
+    // The length may change between the two calls when another client edits the comment: the
+    // read is tried again with the length it then asks for, a few times.
+    for (int attempt = 0; attempt < kCommentReadAttempts; ++attempt) {
+        const quint32 length = K5DB_GetCommentLength(hClient, hProject, hObject, dwCommType);
+        if (length >= kMaxCommentBytes)
+            throw Failure(needBufferSize(length + 1));
+        QByteArray buffer(qsizetype(length) + 1, '\0');
+        if (K5DB_GetComment(hClient, hProject, hObject, dwCommType, buffer.data(),
+                            quint32(buffer.size())) == K5DB_ERR_BUFFER)
+            continue;
+        buffer.truncate(qsizetype(std::strlen(buffer.constData())));
+        return buffer;
+    }
+    throw Failure(
+        needBufferSize(K5DB_GetCommentLength(hClient, hProject, hObject, dwCommType) + 1));
+}
+
 QString TK5DB::GetComment(quint32 hObject, quint32 dwCommType)
 {
-    const quint32 length = K5DB_GetCommentLength(hClient, hProject, hObject, dwCommType);
-    CheckCommentLength(length);
-    char buffer[kCommentBufferSize] = {};
-    K5DB_GetComment(hClient, hProject, hObject, dwCommType, buffer, kCommentBufferSize);
-    buffer[kCommentBufferSize - 1] = '\0';
-    return nativeText(buffer);
+    return fromWindows1252(GetCommentBytes(hObject, dwCommType));
 }
 
 void TK5DB::GetVarsDescriptions(quint32 hGroup, HandleList &Lst)

@@ -87,6 +87,8 @@ public:
     bool Connect(void *hwndCallback, quint32 msgCallback, quint32 dwFlags, quint32 dwData,
                  const QString &szClientName);
     void Disconnect();
+    // Project paths go to the library in the file system's encoding, never as Windows-1252
+    // text; these three throw Failure (pathNotHeld) for a path that encoding cannot hold.
     bool OpenProject(const QString &ProjectPath);
     // Opens a private copy of the project that nothing is written from, for a plan; false
     // also when the library offers no copies (K5DB_OpenProjectCopy is null).
@@ -115,11 +117,12 @@ public:
     QString GetVarDesc(quint32 hGroup, quint32 hVar, quint32 &hType, quint32 &dwDim,
                        quint32 &dwStringLength, quint32 &dwFlags);
     quint32 SetProperty(quint32 hObject, quint32 hProp, const QString &Value);
-    // Throws Failure "Need buffer size of %d bytes in GetComment" for a comment of 2049 bytes
-    // or more.
+    // The whole comment, read with the length the library gives for it. Throws Failure "Need
+    // buffer size of %d bytes in GetComment" only when that length keeps changing or is beyond
+    // any comment (64 MiB).
     QString GetComment(quint32 hObject, quint32 dwCommType);
-    // Throws GetComment's Failure for a comment of `bytes` bytes that GetComment cannot read.
-    static void CheckCommentLength(qsizetype bytes);
+    // The same in the library's bytes (Windows-1252).
+    QByteArray GetCommentBytes(quint32 hObject, quint32 dwCommType);
     // Every variable of a group with its comments and properties in one call; the texts stay
     // valid until the next call that returns text. False when the library offers no such
     // call (K5DB_GetGroupVarInfos is null) or refuses: the caller then reads one by one.

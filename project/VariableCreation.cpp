@@ -372,9 +372,7 @@ bool VariableCreation::ReadExistingVariable(quint32 hGroup, const QString &VarNa
                  QString(),
                  nativeText(packedText(var->texts, kProfile)),
                  nativeText(packedText(var->texts, kEmbed))};
-        TK5DB::CheckCommentLength(packedText(var->texts, kTag).size());
         state.tag = nativeText(packedText(var->texts, kTag));
-        TK5DB::CheckCommentLength(packedText(var->texts, kDescription).size());
         state.description = nativeText(packedText(var->texts, kDescription));
     } else {
         const quint32 hVar = c.db.FindVarInGroup(hGroup, VarName);
@@ -447,7 +445,6 @@ std::vector<VariableCreation::Described> VariableCreation::describedVariables(qu
     if (c.db.GetGroupVarInfos(hGroup, infos)) {
         out.reserve(infos.size());
         for (const K5DB_VARINFO &info : infos) {
-            TK5DB::CheckCommentLength(qsizetype(std::strlen(info.szDescription)));
             out.push_back(
                 {TK5DB::nativeText(info.szDescription), info.hVar, TK5DB::nativeText(info.szName)});
         }

@@ -72,6 +72,17 @@ bool applySettingFlag(const QString &argument, BuildSettings &settings)
     return false;
 }
 
+// A message box's text breaks its lines with bare carriage returns, which a terminal would
+// print over one another: on standard error each becomes a line of its own.
+QString terminalText(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    while (text.endsWith(u'\n'))
+        text.chop(1);
+    return text;
+}
+
 // Message boxes of the command line: a line on standard error, kept for the dump.
 class StreamPrompts final : public UserPrompts {
 public:
@@ -79,7 +90,7 @@ public:
     void message(const QString &caption, const QString &text) override
     {
         shown << text;
-        m_err << caption << ": " << text << '\n';
+        m_err << caption << ": " << terminalText(text) << '\n';
         m_err.flush();
     }
     QStringList shown;

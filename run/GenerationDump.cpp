@@ -1,10 +1,9 @@
 #include "run/GenerationDump.h"
 
+#include "common/AtomicFile.h"
 #include "common/Failure.h"
 #include "run/JsonWriter.h"
 #include "run/RunState.h"
-
-#include <QSaveFile>
 
 namespace {
 
@@ -118,8 +117,9 @@ QByteArray generationDump(const RunState &state, const DumpInput &input)
 
 void writeGenerationDump(const QString &path, const QByteArray &dump)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(dump) != dump.size() || !file.commit())
-        throw Failure(path + QStringLiteral(": cannot write the dump (") + file.errorString() +
-                      u')');
+    try {
+        writeFileAtomically(path, dump);
+    } catch (const FileWriteFailure &e) {
+        throw Failure(path + QStringLiteral(": cannot write the dump (") + e.reason() + u')');
+    }
 }

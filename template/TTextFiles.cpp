@@ -52,7 +52,9 @@ void TTextFiles::SaveFiles(const QString &FilePath, RunLog &log, ProjectFiles &f
             log.LogError(nameLeavesFolder(entry.name));
             continue;
         }
-        const QString path = FilePath + entry.name;
+        // A template written for Windows separates folders with backslashes, as the workbook's
+        // project path may.
+        const QString path = FilePath + QString(entry.name).replace(u'\\', u'/');
         if (entry.item.Overwrite || !files.exists(path))
             files.write(path, projectFileBytes(entry.item.RE));
     }

@@ -179,8 +179,7 @@ K5DB_API uint32_t K5DB_GetProgramPath(uint32_t hClient, uint32_t hProject, uint3
             throw StoreError(K5DB_ERR_ARGUMENT, "null buffer");
         szPath[0] = '\0';
         Project &project = server().project(hClient, hProject);
-        const std::string path =
-            ansiFromUtf8(project.sourcePath(requireProgram(project, hProgram)).string());
+        const std::string path = project.sourcePath(requireProgram(project, hProgram)).string();
         if (path.size() >= K5DB_PATH_BUFFER)
             return K5DB_ERR_BUFFER;
         std::memcpy(szPath, path.c_str(), path.size() + 1);

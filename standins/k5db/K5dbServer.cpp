@@ -146,7 +146,8 @@ Server::Client &Server::client(std::uint32_t hClient)
 
 fs::path projectFolder(const char *szProjectPath)
 {
-    std::string path = utf8FromAnsi(callerText(szProjectPath, kMaxPathBytes));
+    // a path, not a text: the file system's own bytes, as the caller's file functions use them
+    std::string path(callerText(szProjectPath, kMaxPathBytes));
 #ifndef _WIN32
     std::replace(path.begin(), path.end(), '\\', '/');
 #endif

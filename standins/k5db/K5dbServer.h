@@ -52,8 +52,8 @@ private:
     std::uint32_t m_lastProject = 0;
 };
 
-// A project path from a caller: Windows-1252 to the file system's UTF-8, a backslash taken as
-// a folder separator (the generator writes paths the Windows way), made absolute.
+// A project path from a caller, in the file system's encoding (UTF-8 on Linux): a backslash
+// taken as a folder separator (the generator writes paths the Windows way), made absolute.
 std::filesystem::path projectFolder(const char *szProjectPath);
 
 } // namespace k5db

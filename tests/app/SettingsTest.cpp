@@ -2,12 +2,16 @@
 #include "app/OptionStore.h"
 #include "common/Failure.h"
 #include "support/QtPrinters.h"
+#include "support/SmallFileSystem.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
+
+#include <functional>
 
 using ::testing::ElementsAre;
 
@@ -267,4 +271,69 @@ TEST(SettingsHistory, FileBesideTheProgramOrInTheConfigurationFolder)
     // A folder that cannot be written to (here: one that does not exist).
     EXPECT_EQ(Settings::historyFilePath(dir.filePath("gone/tessily"), config),
               config + "/tessily.ini");
+}
+
+TEST(SettingsFiles, TheOptionsFileReadsAndWritesAsTheSettingsStoreDoes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Orvane_Tessily.conf");
+    {
+        QSettings store(path, QSettings::IniFormat);
+        store.setValue("Download", 0);
+        store.setValue("Width", 500);
+    }
+    OptionsFile file(path);
+    EXPECT_EQ(file.readInt("Download"), 0);
+    EXPECT_EQ(file.readInt("Width"), 500);
+    EXPECT_EQ(file.readInt("Height"), std::nullopt);
+    file.writeInt("Width", 640);
+    file.writeInt("Height", 480);
+    file.save();
+    QSettings store(path, QSettings::IniFormat);
+    EXPECT_EQ(store.value("Download").toInt(), 0);
+    EXPECT_EQ(store.value("Width").toInt(), 640);
+    EXPECT_EQ(store.value("Height").toInt(), 480);
+}
+
+// Settings saved onto a full disk: each file keeps its old content and the failure names it.
+TEST(SettingsFiles, AFullDiskKeepsTheOldOptionsAndHistoryAndNamesTheFile)
+{
+    QTemporaryDir dir;
+    SmallFileSystem disk(dir.path());
+    SKIP_UNLESS_MOUNTED(disk);
+    const QString optionsPath = dir.filePath("Orvane_Tessily.conf");
+    const QString historyPath = dir.filePath("tessily-window.ini");
+    const QByteArray oldOptions = "[General]\nDownload=1\n";
+    const QByteArray oldHistory = "[SheetsHistory]\n1=/w/a.xlsx\n";
+    const std::pair<QString, QByteArray> old[] = {{optionsPath, oldOptions},
+                                                  {historyPath, oldHistory}};
+    for (const auto &[path, bytes] : old) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    ASSERT_TRUE(disk.fill());
+
+    const auto failureOf = [](const std::function<void()> &save) {
+        try {
+            save();
+        } catch (const Failure &e) {
+            return e.message().toStdString();
+        }
+        return std::string("none");
+    };
+    OptionsFile options(optionsPath);
+    options.writeInt("Download", 0);
+    EXPECT_EQ(failureOf([&] { options.save(); }),
+              "Cannot write file \"" + optionsPath.toStdString() + "\". No space left on device");
+    Settings settings;
+    settings.SheetsHistory = {"/w/b.xlsx"};
+    EXPECT_EQ(failureOf([&] { settings.saveHistory(historyPath); }),
+              "Cannot write file \"" + historyPath.toStdString() + "\". No space left on device");
+
+    QFile options1(optionsPath), history1(historyPath);
+    ASSERT_TRUE(options1.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(history1.open(QIODevice::ReadOnly));
+    EXPECT_EQ(options1.readAll(), oldOptions);
+    EXPECT_EQ(history1.readAll(), oldHistory);
 }

@@ -177,4 +177,23 @@ TEST(OpenLogInEditor, UnwritableFileBecomesALogLineAndNoEditorStarts)
     EXPECT_TRUE(log.lines().front().contains("LOG.TXT"));
 }
 
+TEST(OpenLogInEditor, ATemporaryFolderThatDoesNotExistBecomesALogLineAndWritesNothing)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("no-such-folder");
+    ScopedEnv tmp("TMPDIR", QFile::encodeName(missing));
+    ScopedEnv visual("VISUAL", "/no/such/editor");
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    RunLog log;
+    RecordingPrompts prompts;
+    OpenLogInEditor(log, prompts);
+    QDir::setCurrent(started);
+    EXPECT_TRUE(prompts.shown.isEmpty());
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines().front().contains(QDir(missing).filePath("LOG.TXT")))
+        << log.lines().front().toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList()); // nothing in the cwd
+}
+
 } // namespace

@@ -2,11 +2,14 @@
 #include "support/RtuSimProcess.h"
 
 #include <QDeadlineTimer>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <gmock/gmock.h>
 
 #include <csignal>
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 TEST(GenerateCommandLine, GeneratesCompilesAndDownloadsToTheDevice)
 {
@@ -71,4 +74,79 @@ TEST(GenerateCommandLine, CtrlCClosesADownloadThatMakesNoProgress)
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 1);
     EXPECT_THAT(out.toStdString(), HasSubstr("Project probably not downloaded"));
+}
+
+TEST(GenerateCommandLine, AMissingWorkbenchIsReportedInWholeLinesWithoutCarriageReturns)
+{
+    ProgramRun r;
+    r.writeWorkbook(5);
+    r.writeTemplate("ONE");
+    const QByteArray oldMain = qgetenv("K5MAIN");
+    qputenv("K5MAIN", QFile::encodeName(r.dir.filePath("no-workbench/")));
+    QString out;
+    r.generate(&out, 0, {"--workbench"});
+    qputenv("K5MAIN", oldMain);
+    EXPECT_THAT(out.toStdString(), HasSubstr("Unable to start STRATON at\n"));
+    EXPECT_THAT(out.toStdString(), HasSubstr(r.dir.filePath("no-workbench/").toStdString()));
+    EXPECT_FALSE(out.contains(u'\r')) << out.toStdString();
+}
+
+namespace {
+
+// Every name under `folder`, relative to it.
+QStringList namesUnder(const QString &folder)
+{
+    QStringList names;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        names << QDir(folder).relativeFilePath(it.next());
+    return names;
+}
+
+} // namespace
+
+TEST(GenerateCommandLine, AProjectNamedInCyrillicInACyrillicFolderIsBuiltCompiledAndDownloaded)
+{
+    RtuSimProcess device({"--quiet"});
+    ASSERT_NE(device.port(), 0) << device.error().toStdString();
+    ProgramRun r;
+    r.folder = QStringLiteral("Папка");
+    r.projectName = QStringLiteral("Проект_1");
+    r.writeWorkbook(10, device.address());
+    r.writeTemplate("ONE");
+    QString out;
+    ASSERT_EQ(r.generate(&out, 0, {"--download"}), 0) << out.toStdString();
+    EXPECT_THAT(out.toStdString(), HasSubstr("Successful compilation"));
+    EXPECT_THAT(out.toStdString(), HasSubstr("Project downloaded succesfully to :"));
+    for (const char *file : {"appli.k5p", "appli.k5db", "appli.EQV", "appli.CPO", "APPLI.XTI"})
+        EXPECT_TRUE(QFileInfo::exists(r.project(file))) << file;
+    EXPECT_EQ(namesUnder(r.dir.path()).filter(u'?'), QStringList());
+    QString dumped;
+    ASSERT_EQ(r.dump(&dumped), 0);
+    EXPECT_THAT(dumped.toStdString(), HasSubstr("Sig_9"));
+}
+
+TEST(GenerateCommandLine, TwoProjectsNamedOutsideWindows1252NeverShareAStore)
+{
+    ProgramRun r;
+    r.folder = QStringLiteral("Папка");
+    r.writeTemplate("ONE");
+    r.projectName = QStringLiteral("Проект_1");
+    r.writeWorkbook(3);
+    QString out;
+    ASSERT_EQ(r.generate(&out), 0) << out.toStdString();
+    const QString first = r.project();
+    r.projectName = QStringLiteral("Объект_1");
+    r.writeWorkbook(7);
+    ASSERT_EQ(r.generate(&out), 0) << out.toStdString();
+
+    QString second, again;
+    ASSERT_EQ(r.dump(&second), 0);
+    EXPECT_THAT(second.toStdString(), HasSubstr("Sig_6"));
+    r.projectName = QStringLiteral("Проект_1");
+    ASSERT_EQ(r.project(), first);
+    ASSERT_EQ(r.dump(&again), 0);
+    EXPECT_THAT(again.toStdString(), HasSubstr("Sig_2")); // the first keeps its variables
+    EXPECT_THAT(again.toStdString(), Not(HasSubstr("Sig_6")));
 }

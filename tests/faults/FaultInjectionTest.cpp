@@ -1,4 +1,5 @@
 #include "support/ProgramRun.h"
+#include "support/SmallFileSystem.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -10,6 +11,7 @@
 using ::testing::AnyOf;
 using ::testing::Eq;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -159,4 +161,33 @@ TEST(FaultInjection, AnotherClientsLockIsReportedAndReadersSeeASoundProject)
     QString dumped;
     f.dump(&dumped);
     EXPECT_THAT(dumped.toStdString(), HasSubstr("Signal 399 NEW  !CrByGen!"));
+}
+
+TEST(FaultInjection, AFullDiskFailsTheRunNamingTheFileAndLeavesEveryFileAsItWas)
+{
+    ProgramRun f;
+    SmallFileSystem disk(f.dir.path(), 16 * 1024 * 1024);
+    SKIP_UNLESS_MOUNTED(disk);
+    f.writeWorkbook(20);
+    f.writeTemplate("OLD");
+    const QString dump = f.dir.filePath("run.json");
+    QString out;
+    ASSERT_EQ(f.generate(&out, 0, {"--dump", dump}), 0) << out.toStdString();
+    const QStringList files = {f.project("appli.EQV"), f.project("appli.CPO"),
+                               f.project("notes.txt"), dump};
+    std::vector<QByteArray> before;
+    for (const QString &file : files)
+        before.push_back(f.bytes(file));
+
+    // The same build again, with the disk full: nothing may come out emptied or cut.
+    ASSERT_TRUE(disk.fill());
+    EXPECT_NE(f.generate(&out, 0, {"--dump", dump}), 0) << out.toStdString();
+    EXPECT_THAT(out.toStdString(), HasSubstr("No space left on device"));
+    EXPECT_THAT(out.toStdString(), Not(HasSubstr("Finished STRATON project generation")));
+    for (qsizetype i = 0; i < files.size(); ++i)
+        EXPECT_EQ(f.bytes(files[i]), before[std::size_t(i)]) << files[i].toStdString();
+    EXPECT_EQ(integrityOf(f.project("appli.k5db")), "ok");
+
+    disk.release();
+    ASSERT_EQ(f.generate(&out, 0, {"--dump", dump}), 0) << out.toStdString();
 }

@@ -318,6 +318,37 @@ TEST(ProjectBuild, DefinesAndOptionsKeepTheUsersPartsOfTheirFiles)
     EXPECT_THAT(p.texts(), Not(Contains(QString(" - Debug code generation"))));
 }
 
+TEST(ProjectBuild, AUsersVariableWithACommentOfFiveThousandCharactersKeepsItWhole)
+{
+    PlantProject p;
+    p.signal("Door", "Door open");
+    ASSERT_TRUE(p.generate());
+    const QString comment = QStringLiteral("Área ").repeated(1000);
+    OtherClient(p.projectPath()).addGlobal("UserLong", comment);
+    ASSERT_TRUE(p.generate()) << p.texts().join('\n').toStdString();
+    OtherClient workbench(p.projectPath());
+    const quint32 group = workbench.db.FindGroup("(Global)");
+    EXPECT_EQ(
+        workbench.db.GetComment(workbench.db.FindVarInGroup(group, "UserLong"), K5DB_COMMENT_DESC),
+        comment);
+    EXPECT_THAT(p.texts(), Contains(QString("Finished STRATON project generation")));
+}
+
+TEST(ProjectBuild, EveryByteOfTheUsersLinesOfAppliEqvStays)
+{
+    PlantProject p;
+    // the five codes Windows-1252 leaves undefined, and UTF-8 text the user wrote there
+    const QByteArray user = "// \x81\x8d\x8f\x90\x9d \xc3\x81rea \xc4\x8d"
+                            "as "
+                            "\xd0\x9f\xd0\xb0\xd0\xbf\xd0\xba\xd0\xb0\r\n";
+    p.writeFileBytes(p.projectPath("appli.EQV"), user);
+    ASSERT_TRUE(p.generate());
+    ASSERT_TRUE(p.generate());
+    EXPECT_EQ(p.fileBytes(p.projectPath("appli.EQV")),
+              user +
+                  "// ++ AddedByConfigurator\r\n#define PLANT 1\r\n// -- AddedByConfigurator\r\n");
+}
+
 TEST(ProjectBuild, TextFilesAreWrittenOnceWhenTheyAskNotToBeOverwritten)
 {
     PlantProject p;
@@ -344,13 +375,13 @@ TEST(ProjectBuild, AGroupLockedByAnotherClientIsReportedAndTheBuildGoesOn)
 TEST(ProjectBuild, AnErrorRaisedInsideClosesTheProjectUnsavedAndDisconnects)
 {
     PlantProject p;
-    const QByteArray longText(2100, 'x');
-    p.setTemplate({}, "<globalvar name=\"Long\" type=\"INT\"><varinfo type=\"desc\" data=\"" +
-                          longText + "\"/></globalvar>");
     ASSERT_TRUE(p.generate());
-    ASSERT_FALSE(p.generate()); // reading the long description back raises
-    EXPECT_THAT(stdTexts(p.texts()),
-                Contains(HasSubstr("STRATON project update error:Need buffer size of")));
+    // appli.EQV cannot be replaced by a file while a folder stands in its place
+    ASSERT_TRUE(QFile::remove(p.projectPath("appli.EQV")));
+    ASSERT_TRUE(QDir().mkpath(p.projectPath("appli.EQV/inside")));
+    ASSERT_FALSE(p.generate());
+    EXPECT_THAT(stdTexts(p.texts()), Contains(HasSubstr("STRATON project update error:")));
+    EXPECT_THAT(stdTexts(p.texts()), Contains(HasSubstr("appli.EQV")));
     // The failed run left no lock and no open transaction behind.
     OtherClient workbench(p.projectPath());
     EXPECT_EQ(workbench.db.LockGroup(workbench.db.FindGroup("(Global)")), 0u);

@@ -109,11 +109,13 @@ TEST(ProjectSnapshot, ReadsTheSameWithAndWithoutTheOneCallGroupRead)
                                                   "a=1\tb=2")))
         << r.oneCall.join(u'\n').toStdString();
 
-    // A comment too long for the reader's buffer fails the same way both ways.
-    ASSERT_EQ(comment(label, K5DB_COMMENT_DESC, QString(2049, u'd')), K5DB_OK);
+    // A comment longer than the first buffer reads whole both ways.
+    ASSERT_EQ(comment(label, K5DB_COMMENT_DESC, QString(5000, u'd')), K5DB_OK);
     r = readBothWays(db);
-    EXPECT_EQ(r.oneCallFailure, QStringLiteral("Need buffer size of 2049 bytes in GetComment"));
-    EXPECT_EQ(r.oneCallFailure, r.oneByOneFailure);
+    EXPECT_EQ(r.oneCallFailure, QString());
+    EXPECT_EQ(r.oneByOneFailure, QString());
+    EXPECT_EQ(r.oneCall, r.oneByOne);
+    EXPECT_TRUE(r.oneCall.join(u'\n').contains(QString(5000, u'd')));
 
     db.CloseProject();
     db.Disconnect();

@@ -147,21 +147,16 @@ TEST_F(TK5DBProject, VariablesReadBackWithTheirDescription)
     EXPECT_EQ(db.DeleteVar(global, text), K5DB_OK);
 }
 
-TEST_F(TK5DBProject, GetCommentTakesUpTo2048BytesAndRaisesBeyond)
+TEST_F(TK5DBProject, GetCommentReadsACommentOfAnyLengthWhole)
 {
     const quint32 global = db.FindGroup(QStringLiteral("(Global)"));
     const quint32 var = db.CreateVar(global, K5DB_POS_APPEND, db.FindType(QStringLiteral("BOOL")),
                                      0, 0, 0, QStringLiteral("V"));
-    const QString longest = QStringLiteral("é").repeated(2048);
-    ASSERT_EQ(setComment(var, K5DB_COMMENT_DESC, longest), K5DB_OK);
-    EXPECT_EQ(db.GetComment(var, K5DB_COMMENT_DESC), longest);
-
-    ASSERT_EQ(setComment(var, K5DB_COMMENT_DESC, longest + QLatin1Char('x')), K5DB_OK);
-    try {
-        db.GetComment(var, K5DB_COMMENT_DESC);
-        FAIL() << "no error for 2049 bytes";
-    } catch (const Failure &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Need buffer size of 2049 bytes in GetComment"));
+    for (const int length : {2048, 2049, 5000}) {
+        SCOPED_TRACE(length);
+        const QString text = QStringLiteral("é").repeated(length);
+        ASSERT_EQ(setComment(var, K5DB_COMMENT_DESC, text), K5DB_OK);
+        EXPECT_EQ(db.GetComment(var, K5DB_COMMENT_DESC), text);
     }
     EXPECT_EQ(db.GetComment(var, K5DB_COMMENT_TAG), QString());
 }

@@ -454,3 +454,34 @@ TEST(ChangePlan, RandomWorkbookEditsArePlannedAsTheBuildMakesThem)
         planThenBuild(p);
     }
 }
+
+TEST(ChangePlan, OptionsWithBlanksOrOnTheirOwnLineReplaceTheUsersKeysAndThenChangeNothing)
+{
+    PlanScenario p({}, "<StratonProjectOption>CYCLETIME = 100</StratonProjectOption>\n"
+                       "<StratonProjectOption>\n        MODE=2\n      </StratonProjectOption>");
+    builtTwice(p);
+    p.writeFileBytes(p.projectPath("appli.CPO"),
+                     "[Options]\r\nCYCLETIME=10\r\nMODE=1\r\nUSER=1\r\n");
+    ASSERT_TRUE(p.build()) << logOf(p).toStdString();
+    const QByteArray cpo = p.fileBytes(p.projectPath("appli.CPO"));
+    EXPECT_EQ(cpo, "[Options]\r\nCYCLETIME=100\r\nMODE=2\r\nUSER=1\r\nCTSEG=OFF\r\nLARGEJUMP=ON\r\n"
+                   "DEBUG=ON\r\nEMBEDSYMBOLS=ON\r\n");
+    EXPECT_THAT(p.texts(), Contains(QString(" - Straton Project Options: CYCLETIME=100")));
+    EXPECT_THAT(p.texts(), Contains(QString(" - Straton Project Options: MODE=2")));
+
+    const ChangePlan plan = planThenBuild(p);
+    EXPECT_EQ(p.fileBytes(p.projectPath("appli.CPO")), cpo);
+    ASSERT_TRUE(file(plan, "appli.CPO"));
+    for (const OptionChange &o : file(plan, "appli.CPO")->options)
+        EXPECT_EQ(o.action, "unchanged") << o.key.toStdString();
+    EXPECT_FALSE(plan.hasChanges());
+}
+
+TEST(ChangePlan, AnOptionHoldingALineBreakIsRefusedByName)
+{
+    PlanScenario p({}, "<StratonProjectOption>MODE=2\n3</StratonProjectOption>");
+    twoSignals(p);
+    EXPECT_FALSE(p.build());
+    EXPECT_THAT(logOf(p).toStdString(),
+                HasSubstr("Project option \"MODE\" holds a line break: appli.CPO not written"));
+}

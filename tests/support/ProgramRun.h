@@ -16,6 +16,13 @@
 // of its own, so that a test can kill it, limit it, or run other clients beside it.
 struct ProgramRun {
     QTemporaryDir dir;
+    // The folder of the workbook and the template, inside `dir` (empty: `dir` itself), and the
+    // project the workbook names (B3), relative to the workbook's folder.
+    QString folder;
+    QString projectName = QStringLiteral("Plant");
+
+    QString workbookFolder() const { return folder.isEmpty() ? dir.path() : dir.filePath(folder); }
+    QString workbook() const { return QDir(workbookFolder()).filePath("plant.xlsx"); }
 
     // A template whose defines, project option and text file all carry `mark`, with
     // `defineLines` define lines; one global per signal.
@@ -31,6 +38,7 @@ struct ProgramRun {
       <globalvar name="Life" type="INT"/>
       <GlobalDefines><![CDATA[%1]]></GlobalDefines>
       <StratonProjectOption>MARK=%2</StratonProjectOption>
+      <TextFile FileName="notes.txt" Overwrite="1">notes of %2</TextFile>
       <CODE FileName="Main"><![CDATA[
         Life := Life + 1; (* %2 *)
         (* %%Inputs%% *)
@@ -64,7 +72,8 @@ struct ProgramRun {
 </Plant>
 )")
                                 .arg(defines, mark);
-        QFile f(dir.filePath("plant.xml"));
+        QDir().mkpath(workbookFolder());
+        QFile f(QDir(workbookFolder()).filePath("plant.xml"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(xml.toUtf8());
     }
@@ -74,7 +83,7 @@ struct ProgramRun {
         SheetContent settings{"Settings",
                               {{"Settings"},
                                {"Template", "plant.xml"},
-                               {"Project", "Plant"},
+                               {"Project", projectName},
                                {"Address", address},
                                {"Main type", "Main"},
                                {"Main name", "Main"}}};
@@ -83,14 +92,16 @@ struct ProgramRun {
             sheet.rows.push_back({"DI", QVariant(), QStringLiteral("Sig_%1").arg(i),
                                   QStringLiteral("Signal %1").arg(i)});
         sheet.rows.push_back({"END"});
-        const QString path = dir.filePath("plant.xlsx");
+        QDir().mkpath(workbookFolder());
+        const QString path = workbook();
         writeXlsx(path, {settings, sheet});
         return path;
     }
 
     QString project(const QString &name = {}) const
     {
-        return name.isEmpty() ? dir.filePath("Plant") : QDir(dir.filePath("Plant")).filePath(name);
+        const QString project = QDir(workbookFolder()).filePath(projectName);
+        return name.isEmpty() ? project : QDir(project).filePath(name);
     }
 
     // The program's own run on the workbook, not yet waited for. `fileSizeLimit` (bytes, 0:
@@ -107,7 +118,7 @@ struct ProgramRun {
         }
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(QStringLiteral(TESSILY_BIN "/tessily"),
-                QStringList{"generate"} + options + QStringList{dir.filePath("plant.xlsx")});
+                QStringList{"generate"} + options + QStringList{workbook()});
     }
     // A whole run; its exit status, and its output in `out`.
     int generate(QString *out = nullptr, qint64 fileSizeLimit = 0,

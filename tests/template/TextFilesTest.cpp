@@ -2,6 +2,8 @@
 #include "common/RunLog.h"
 #include "template/TTextFiles.h"
 
+#include "support/SmallFileSystem.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -86,15 +88,34 @@ TEST(TextFiles, RepeatedNameFirstCreatesSecondNeedsOverwrite)
     }
 }
 
+TEST(TextFiles, ABackslashInTheNameSeparatesFolders)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Docs/Sub")));
+    RunLog log;
+    TTextFiles files;
+    files.AddFile(QStringLiteral("read me"), QStringLiteral("Docs\\readme.txt"), true);
+    files.AddFile(QStringLiteral("deeper"), QStringLiteral("Docs\\Sub/deep.txt"), true);
+    files.SaveFiles(folderOf(dir), log);
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("Docs/readme.txt"))), "read me\r\n");
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("Docs/Sub/deep.txt"))), "deeper\r\n");
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Docs\\readme.txt"))));
+    EXPECT_TRUE(log.lines().isEmpty());
+}
+
 TEST(TextFiles, NameLeavingTheFolderIsRefusedAndTheOthersAreWritten)
 {
     QTemporaryDir outer;
     QDir(outer.path()).mkdir(QStringLiteral("project"));
     const QString project = outer.filePath(QStringLiteral("project")) + u'/';
     const QString refused[] = {
-        QStringLiteral("../escape.txt"),  QStringLiteral("sub/../../escape.txt"),
-        QStringLiteral("..\\escape.txt"), outer.filePath(QStringLiteral("abs.txt")),
-        QStringLiteral("\\abs.txt"),      QStringLiteral("C:abs.txt"),
+        QStringLiteral("../escape.txt"),
+        QStringLiteral("sub/../../escape.txt"),
+        QStringLiteral("..\\escape.txt"),
+        outer.filePath(QStringLiteral("abs.txt")),
+        QStringLiteral("\\abs.txt"),
+        QStringLiteral("C:abs.txt"),
+        QStringLiteral("sub\\..\\..\\escape.txt"),
     };
     RunLog log;
     TTextFiles files;
@@ -125,6 +146,26 @@ TEST(TextFiles, UnwritableFileThrowsNamingThePathAndStops)
         EXPECT_TRUE(f.message().contains(QStringLiteral("missing/sub.txt"))) << f.what();
     }
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("after.txt"))));
+}
+
+TEST(TextFiles, AFullDiskKeepsTheOldFileAndNamesIt)
+{
+    QTemporaryDir dir;
+    SmallFileSystem disk(dir.path());
+    SKIP_UNLESS_MOUNTED(disk);
+    writeAll(dir.filePath(QStringLiteral("f.txt")), "old\r\n");
+    ASSERT_TRUE(disk.fill());
+    RunLog log;
+    TTextFiles files;
+    files.AddFile(QStringLiteral("new"), QStringLiteral("f.txt"), true);
+    try {
+        files.SaveFiles(folderOf(dir), log);
+        FAIL() << "no failure";
+    } catch (const Failure &f) {
+        EXPECT_EQ(f.message(), dir.filePath(QStringLiteral("f.txt")) +
+                                   QStringLiteral(": No space left on device"));
+    }
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("f.txt"))), "old\r\n");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "app/OptionStore.h"
 #include "app/OptionsDialog.h"
 #include "app/PlanDialog.h"
 #include "download/ScriptedMiddleware.h"
@@ -18,6 +19,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -162,6 +164,30 @@ TEST_F(WindowTest, SavesTheOptionsWithTopAndLeftOnlyWhenThePositionIsKept)
         EXPECT_FALSE(child<QAction>(*reopened, "Download1")->isChecked());
         EXPECT_FALSE(child<QWidget>(*reopened, "PageControl1")->isHidden());
         EXPECT_EQ(reopened->size(), keep ? QSize(520, 610) : QSize(460, 660));
+    }
+}
+
+TEST_F(WindowTest, SettingsAndHistoryThatCannotBeWrittenAreReportedNamingTheFile)
+{
+    // A folder where each file should be: no user, root included, can replace it.
+    const QString optionsPath = OptionsFile::defaultPath();
+    QFile::remove(optionsPath);
+    ASSERT_TRUE(QDir().mkpath(optionsPath));
+    const auto restore = qScopeGuard([&optionsPath] { QDir(optionsPath).removeRecursively(); });
+    ASSERT_TRUE(QDir().mkpath(historyPath()));
+    QStringList lines;
+    {
+        auto window = open();
+        QObject::connect(&window->log(), &RunLog::lineAdded,
+                         [&lines](const QString &line) { lines << line; });
+        child<QAction>(*window, "Download1")->setChecked(false);
+    }
+    const QString joined = lines.join(u'\n');
+    for (const QString &path : {optionsPath, historyPath()}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_TRUE(
+            joined.contains(QStringLiteral("Cannot write file \"%1\". Is a directory").arg(path)))
+            << joined.toStdString();
     }
 }
 

@@ -1,0 +1,138 @@
+#include "common/AtomicFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// New names tried before a folder full of leftovers counts as a failure.
+constexpr int kNameAttempts = 16;
+
+QString reason(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+[[noreturn]] void fail(const QString &path, int code)
+{
+    throw FileWriteFailure(path, reason(code));
+}
+
+// A file descriptor that is closed when it goes out of scope, unless the close was checked.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    int get() const { return m_fd; }
+    // The close's own status counts: a file system may report a failed write only there.
+    int close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd);
+    }
+
+private:
+    int m_fd;
+};
+
+// Writes every byte, going on after a write that was cut short or interrupted; false with errno
+// set when the file system refuses (a full disk, a size limit).
+bool writeAll(int fd, const char *data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, std::size_t(size));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (written == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+// The folder's own entry has to reach the disk too, or after a crash the rename may be lost.
+void syncFolder(const QByteArray &folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd); // a folder some file systems cannot sync holds the new file already
+    ::close(fd);
+}
+
+// The new file is removed unless it was renamed into place.
+class Temporary {
+public:
+    explicit Temporary(QByteArray name) : m_name(std::move(name)) {}
+    Temporary(const Temporary &) = delete;
+    Temporary &operator=(const Temporary &) = delete;
+    ~Temporary()
+    {
+        if (!m_name.isEmpty())
+            ::unlink(m_name.constData());
+    }
+    const QByteArray &name() const { return m_name; }
+    void keep() { m_name.clear(); }
+
+private:
+    QByteArray m_name;
+};
+
+} // namespace
+
+void writeFileAtomically(const QString &path, const QByteArray &bytes)
+{
+    const QFileInfo target(path);
+    const QByteArray targetName = QFile::encodeName(path);
+    const QByteArray folder = QFile::encodeName(target.absolutePath());
+    struct stat old {};
+    const bool replacing = ::stat(targetName.constData(), &old) == 0;
+
+    // A name of its own for each write, so that two writers of one file never share a new file;
+    // the usual permissions for a new file (0666 less the umask) come from open itself.
+    QByteArray temporaryName;
+    int opened = -1;
+    for (int attempt = 0; attempt < kNameAttempts && opened < 0; ++attempt) {
+        temporaryName = folder + "/." + QFile::encodeName(target.fileName()) + ".tessily-" +
+                        QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        opened = ::open(temporaryName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (opened < 0 && errno != EEXIST)
+            break;
+    }
+    Descriptor fd(opened);
+    if (fd.get() < 0)
+        fail(path, errno);
+    Temporary temporary(temporaryName);
+    if (replacing && ::fchmod(fd.get(), old.st_mode & 07777) != 0)
+        fail(path, errno);
+    if (!writeAll(fd.get(), bytes.constData(), bytes.size()))
+        fail(path, errno);
+    if (::fsync(fd.get()) != 0)
+        fail(path, errno);
+    if (fd.close() != 0)
+        fail(path, errno);
+    if (::rename(temporaryName.constData(), targetName.constData()) != 0)
+        fail(path, errno);
+    temporary.keep();
+    syncFolder(folder);
+}
