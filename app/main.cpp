@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTextStream>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -33,6 +34,9 @@ int startWindow(int argc, char **argv)
 // With arguments the program runs a command; without, it opens the window.
 int main(int argc, char **argv)
 {
+    // A write to a pipe or socket whose reader has gone (LibreOffice's connection, a closed
+    // output) fails with an error the program reports, rather than ending it without a word.
+    std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Tessily"));
     if (argc <= 1)

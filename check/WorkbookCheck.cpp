@@ -10,6 +10,7 @@
 #include "template/SignalTypesParser.h"
 #include "template/TemplateModel.h"
 #include "template/UserInputCheck.h"
+#include "workbook/SignalSheetReader.h"
 #include "workbook/VersionInfo.h"
 #include "workbook/WorkbookComponent.h"
 
@@ -108,7 +109,7 @@ struct WorkbookChecker {
         for (qsizetype row = std::max(sheet.SignalTypeRow, 0); row < lines.size(); ++row) {
             const QStringList cells = splitCommaText(lines[row]);
             const QString type = cells.value(sheet.SignalTypeColon);
-            if (type.toUpper() == u"END")
+            if (isEndOfSignals(type))
                 break;
             if (!signalRow(int(row), cells, type))
                 continue;

@@ -10,6 +10,7 @@
 #include "template/TemplateModel.h"
 #include "template/TextLines.h"
 #include "template/XmlText.h"
+#include "workbook/SignalSheetReader.h"
 
 SignalLineExpansion::SignalLineExpansion(TemplateModel &model, SignalSheetState &sheet,
                                          PlaceholderSubstitution &substitution,
@@ -46,7 +47,7 @@ void SignalLineExpansion::ExpandSignalLines(const TCodeTab &mainTemplate, TCodeT
             m_sheet.VarFromExcel = {row, line, m_inputLine};
         const QString type =
             typeCell >= 0 && typeCell < m_inputLine.size() ? m_inputLine[typeCell] : QString();
-        if (type.toUpper() == u"END")
+        if (isEndOfSignals(type))
             break;
         if (trimText(type).isEmpty())
             continue;

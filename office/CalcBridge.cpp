@@ -26,6 +26,7 @@
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
+#include <csignal>
 #include <unistd.h>
 
 using namespace css;
@@ -258,12 +259,11 @@ void CalcBridge::attach()
                                      "for the window")
                           .arg(soffice));
     try {
-        auto shared = UnoConnection::tryConnect(m_programFolder, m_sharedPipe);
-        if (shared) {
-            std::lock_guard lock(m_expiryMutex);
-            m_connection = std::move(shared);
+        if (connectTo(m_sharedPipe, callLimit(),
+                      QStringLiteral("LibreOffice on the pipe %1 did not answer within %2 s")
+                          .arg(m_sharedPipe)
+                          .arg(m_options.callSeconds)))
             return;
-        }
     } catch (const uno::Exception &e) {
         throw Failure(
             QStringLiteral("LibreOffice on the pipe %1 does not answer: ").arg(m_sharedPipe) +
@@ -272,35 +272,99 @@ void CalcBridge::attach()
     startOwnOffice();
 }
 
+// Connects to the LibreOffice listening on `pipe`; false when nobody listens there or it
+// ends meanwhile. A LibreOffice that accepts but does not answer within `limit` is cut off
+// (ended when it is ours) and Failure(late) is thrown.
+bool CalcBridge::connectTo(const QString &pipe, std::chrono::milliseconds limit,
+                           const QString &late)
+{
+    auto made = UnoConnection::tryConnect(m_programFolder, pipe);
+    if (!made)
+        return false;
+    {
+        std::lock_guard lock(m_expiryMutex);
+        m_connection = std::move(made); // where the watchdog cuts it
+    }
+    bool greeted = false;
+    try {
+        ArmedCall armed(m_watchdog, limit);
+        greeted = m_connection->greet(m_programFolder);
+    } catch (const uno::Exception &) {
+        if (!m_watchdog.expired()) {
+            dropConnection();
+            throw;
+        }
+    }
+    if (m_watchdog.expired()) {
+        dropConnection();
+        throw Failure(late);
+    }
+    if (!greeted)
+        dropConnection();
+    return greeted;
+}
+
 void CalcBridge::startOwnOffice()
 {
     m_lostReason.clear();
     const QString pipe = ownPipeName(m_sharedPipe);
+    const qint64 limit = qint64(m_options.startSeconds) * 1000;
+    const QString late =
+        QStringLiteral("LibreOffice did not start within %1 s").arg(m_options.startSeconds);
     QElapsedTimer clock;
     clock.start();
     auto process = std::make_unique<OfficeProcess>(m_programFolder, pipe, m_options.visible,
                                                    m_options.startSeconds);
-    while (clock.elapsed() < qint64(m_options.startSeconds) * 1000) {
-        // connecting comes first: a LibreOffice left running on the same profile takes over
-        // the request, and the process started here ends at once
-        try {
-            if (auto c = UnoConnection::tryConnect(m_programFolder, pipe)) {
-                std::lock_guard lock(m_expiryMutex);
-                m_connection = std::move(c);
-                m_process = std::move(process);
-                return;
-            }
-        } catch (const uno::Exception &) {
-            // accepting, but not ready yet
-        }
-        if (!process->runningOrRestarted() && clock.elapsed() > 2000)
-            throw Failure(QStringLiteral("LibreOffice ended while starting (profile %1)")
-                              .arg(process->profileFolder()));
-        QThread::msleep(100);
+    {
+        std::lock_guard lock(m_expiryMutex);
+        m_process = std::move(process); // where the watchdog ends it
     }
-    process->waitForEnd(0);
-    throw Failure(
-        QStringLiteral("LibreOffice did not start within %1 s").arg(m_options.startSeconds));
+    try {
+        while (clock.elapsed() < limit) {
+            // connecting comes first: a LibreOffice left running on the same profile takes
+            // over the request, and the process started here ends at once
+            try {
+                const auto left =
+                    std::chrono::milliseconds(std::max(limit - clock.elapsed(), 1000LL));
+                if (connectTo(pipe, left, late))
+                    return;
+            } catch (const uno::Exception &) {
+                // accepting, but not ready yet
+            }
+            if (!m_process->runningOrRestarted() && clock.elapsed() > 2000)
+                throw Failure(QStringLiteral("LibreOffice ended while starting (profile %1)")
+                                  .arg(m_process->profileFolder()));
+            QThread::msleep(100);
+        }
+        throw Failure(late);
+    } catch (const Failure &) {
+        endProcess(0);
+        throw;
+    }
+}
+
+// Lets go of the connection; it is cut first, so that letting go waits for no answer.
+void CalcBridge::dropConnection()
+{
+    std::unique_ptr<UnoConnection> dropped;
+    {
+        std::lock_guard lock(m_expiryMutex);
+        dropped = std::move(m_connection);
+    }
+    if (dropped)
+        dropped->cut();
+}
+
+// Ends our own LibreOffice, if any, after waiting up to `milliseconds` for it to end by itself.
+void CalcBridge::endProcess(int milliseconds)
+{
+    std::unique_ptr<OfficeProcess> ended;
+    {
+        std::lock_guard lock(m_expiryMutex);
+        ended = std::move(m_process);
+    }
+    if (ended)
+        ended->waitForEnd(milliseconds);
 }
 
 void CalcBridge::lose(const QString &reason)
@@ -310,11 +374,8 @@ void CalcBridge::lose(const QString &reason)
     m_alive = std::make_shared<QString>();
     m_active.clear();
     m_loaded.clear();
-    std::lock_guard lock(m_expiryMutex);
-    m_connection.reset();
-    if (m_process)
-        m_process->waitForEnd(0);
-    m_process.reset();
+    dropConnection();
+    endProcess(0);
 }
 
 void CalcBridge::endOwnOffice()
@@ -336,14 +397,16 @@ void CalcBridge::endOwnOffice()
         }
     }
     m_loaded.clear();
+    std::unique_ptr<UnoConnection> ended;
     {
         std::lock_guard lock(m_expiryMutex);
-        m_connection.reset();
+        ended = std::move(m_connection);
     }
-    if (m_process)
-        m_process->waitForEnd(10000);
-    std::lock_guard lock(m_expiryMutex);
-    m_process.reset();
+    // the engineer's LibreOffice is let go as a client leaves it; ours has ended its side
+    if (ended && m_process)
+        ended->cut();
+    ended.reset();
+    endProcess(10000);
 }
 
 void CalcBridge::activate(const QString &fileName)
@@ -476,6 +539,11 @@ QVariant CalcBridge::run(const QString &macro, const std::optional<QString> &arg
 extern "C" Q_DECL_EXPORT OfficeBridge *tessilyCreateOfficeBridge(const OfficeBridgeOptions *options,
                                                                  QString *error)
 {
+    // UNO writes to a socket that LibreOffice may close at any moment: such a write must fail
+    // with an error the bridge reports, never end the program with SIGPIPE
+    struct sigaction current {};
+    if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+        ::signal(SIGPIPE, SIG_IGN);
     try {
         return new CalcBridge(options ? *options : OfficeBridgeOptions{});
     } catch (const std::exception &e) {

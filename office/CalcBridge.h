@@ -31,8 +31,11 @@ public:
     auto guarded(const QString &what, std::chrono::milliseconds limit, Call call) const;
 
 private:
+    bool connectTo(const QString &pipe, std::chrono::milliseconds limit, const QString &late);
     void startOwnOffice();
     void endOwnOffice();
+    void dropConnection();
+    void endProcess(int milliseconds);
     void lose(const QString &reason);
     css::uno::Reference<css::frame::XModel> activeDocument() const;
     std::chrono::milliseconds callLimit() const;
@@ -47,7 +50,9 @@ private:
     // Shared with the sheets: why the connection was lost, empty while it holds.
     std::shared_ptr<QString> m_alive = std::make_shared<QString>();
     std::shared_ptr<int> m_macroRuns = std::make_shared<int>(0); // sheets drop what they fetched
-    QString m_lostReason;     // of the connection lost last, until the next one is made
-    std::mutex m_expiryMutex; // the watchdog's action against dropping the connection
+    QString m_lostReason; // of the connection lost last, until the next one is made
+    // the watchdog's action against the connection and the process being let go; held for
+    // no wait
+    std::mutex m_expiryMutex;
     mutable CallWatchdog m_watchdog;
 };

@@ -1,11 +1,13 @@
 #include "office/OfficeProcess.h"
 
 #include "common/Failure.h"
+#include "office/GroupWatcher.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QThread>
 #include <QUrl>
@@ -23,6 +25,7 @@ namespace {
 constexpr int kRestartExitCode = 81;
 constexpr int kMaxRestarts = 2;
 
+// Starts the program in a process group of its own, which ends with it.
 pid_t spawnQuietly(const QString &program, const QStringList &arguments)
 {
     std::vector<QByteArray> texts{QFile::encodeName(program)};
@@ -35,8 +38,13 @@ pid_t spawnQuietly(const QString &program, const QStringList &arguments)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = 0;
-    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int error = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0)
         throw Failure(QStringLiteral("LibreOffice did not start: ") +
@@ -45,9 +53,11 @@ pid_t spawnQuietly(const QString &program, const QStringList &arguments)
 }
 
 // Waits at most `seconds` for `pid` to end; its exit code, or -1 when it was killed or had
-// to be.
+// to be. What else runs in its group is ended with it.
 int exitCodeWithin(pid_t pid, int seconds)
 {
+    const GroupWatcher watcher(pid);
+    const auto endGroup = qScopeGuard([pid] { ::kill(-pid, SIGKILL); });
     QElapsedTimer clock;
     clock.start();
     int status = 0;
@@ -59,7 +69,7 @@ int exitCodeWithin(pid_t pid, int seconds)
             return -1;
         QThread::msleep(50);
     }
-    ::kill(pid, SIGKILL);
+    ::kill(-pid, SIGKILL);
     ::waitpid(pid, &status, 0);
     return -1;
 }
@@ -140,7 +150,10 @@ OfficeProcess::~OfficeProcess()
 
 void OfficeProcess::launch()
 {
-    m_pid = spawnQuietly(m_program, m_arguments);
+    const pid_t pid = spawnQuietly(m_program, m_arguments);
+    m_watcher = std::make_unique<GroupWatcher>(pid);
+    m_group = pid;
+    m_pid = pid;
     m_exitCode = -1;
 }
 
@@ -155,6 +168,7 @@ bool OfficeProcess::stillRuns()
         return true;
     m_exitCode = ended > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     m_pid = 0;
+    endGroup();
     return false;
 }
 
@@ -173,7 +187,17 @@ bool OfficeProcess::runningOrRestarted()
 void OfficeProcess::kill()
 {
     if (const qint64 pid = m_pid.load(); pid > 0)
-        ::kill(pid_t(pid), SIGKILL);
+        ::kill(-pid_t(pid), SIGKILL);
+}
+
+// What LibreOffice left running in its group ends with it; the watcher, still in the group,
+// keeps the group's id from being given to another until then.
+void OfficeProcess::endGroup()
+{
+    if (m_group > 0)
+        ::kill(-m_group, SIGKILL);
+    m_group = 0;
+    m_watcher.reset();
 }
 
 void OfficeProcess::waitForEnd(int milliseconds)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "office/GroupWatcher.h"
+
 #include <QLockFile>
 #include <QString>
 #include <QStringList>
@@ -8,7 +10,8 @@
 #include <memory>
 
 // A LibreOffice started by Tessily: soffice.bin listening on a pipe of its own, with a user
-// profile of its own so it never touches the engineer's settings or documents.
+// profile of its own so it never touches the engineer's settings or documents. It runs in a
+// process group of its own, which never outlives this object nor this process.
 class OfficeProcess {
 public:
     // Starts LibreOffice from `programFolder`; throws Failure when it is not installed or
@@ -33,6 +36,7 @@ private:
     void launch();
     // Reaps the process if it ended; true while it still runs.
     bool stillRuns();
+    void endGroup();
 
     QString m_program;
     QStringList m_arguments;
@@ -42,6 +46,8 @@ private:
     // the process id while it runs; it is started and reaped with plain POSIX calls, so any
     // thread may own the bridge (the window runs generations on a worker thread)
     std::atomic<qint64> m_pid{0};
+    pid_t m_group = 0; // until what ran in it is ended
+    std::unique_ptr<GroupWatcher> m_watcher;
     int m_exitCode = -1; // when it ended by itself
     int m_restarts = 0;
 };

@@ -63,19 +63,25 @@ std::unique_ptr<UnoConnection> UnoConnection::tryConnect(const QString &programF
     } catch (const connection::NoConnectException &) {
         return nullptr;
     }
+    return c;
+}
+
+bool UnoConnection::greet(const QString &programFolder)
+{
+    const auto local = localContext(programFolder);
     try {
         const uno::Reference<bridge::XBridge> bridge =
             bridge::BridgeFactory::create(local)->createBridge(OUString(), OUString("urp"),
-                                                               c->m_connection, nullptr);
-        c->m_bridge.set(bridge, uno::UNO_QUERY);
-        c->m_context.set(bridge->getInstance(OUString("StarOffice.ComponentContext")),
-                         uno::UNO_QUERY_THROW);
-        c->m_desktop = frame::Desktop::create(c->m_context);
+                                                               m_connection, nullptr);
+        m_bridge.set(bridge, uno::UNO_QUERY);
+        m_context.set(bridge->getInstance(OUString("StarOffice.ComponentContext")),
+                      uno::UNO_QUERY_THROW);
+        m_desktop = frame::Desktop::create(m_context);
     } catch (const lang::DisposedException &) {
         // a LibreOffice that ends while we connect (it crashed, or was closed) is not there
-        return nullptr;
+        return false;
     }
-    return c;
+    return true;
 }
 
 UnoConnection::~UnoConnection()

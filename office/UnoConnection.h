@@ -8,10 +8,14 @@
 // One UNO connection to a LibreOffice listening on a named pipe.
 class UnoConnection {
 public:
-    // Connects; returns null when nobody listens on the pipe, or the LibreOffice there ends
-    // while we connect. Throws css::uno::Exception when the other side answers wrongly.
+    // Connects to the pipe; null when nobody listens there.
     static std::unique_ptr<UnoConnection> tryConnect(const QString &programFolder,
                                                      const QString &pipeName);
+    // Sets up UNO over the connection and asks LibreOffice for its desktop: false when the
+    // LibreOffice there ends, or the connection is cut, meanwhile. Waits for LibreOffice's
+    // answers: the caller bounds it by cutting the connection. Throws css::uno::Exception
+    // when the other side answers wrongly.
+    bool greet(const QString &programFolder);
     ~UnoConnection();
 
     css::uno::Reference<css::uno::XComponentContext> context() const { return m_context; }

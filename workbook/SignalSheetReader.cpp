@@ -25,6 +25,11 @@ QString placeholderLine(int columns)
 
 } // namespace
 
+bool isEndOfSignals(const QString &type)
+{
+    return type.compare(QLatin1String("END"), Qt::CaseInsensitive) == 0;
+}
+
 void ReadSignalSheet(WorkbookComponent &excel, const SignalSheetLayout &layout,
                      const SignalValueCheck &check, QStringList &lines, RunLog &log)
 {
@@ -51,7 +56,7 @@ void ReadSignalSheet(WorkbookComponent &excel, const SignalSheetLayout &layout,
                     .arg(cells.columns()));
         for (int r = 1; r <= kBlockRows && r <= cells.rows() && state.goesOn(); ++r) {
             const QString type = cells.text(r, typeColumn, locale);
-            if (type.toUpper() == u"END")
+            if (isEndOfSignals(type))
                 state.endSeen = true;
             state.emptyTypes = type.isEmpty() ? state.emptyTypes + 1 : 0;
             QStringList fields;

@@ -21,6 +21,10 @@ struct SignalSheetLayout {
 // every value.
 using SignalValueCheck = std::function<bool(int column, QString &value, QString &message)>;
 
+// Whether a signal type cell marks the end of the signals ("END" in any case). The reader,
+// the expansion and the workbook check all stop there.
+bool isEndOfSignals(const QString &type);
+
 // Copies the signal sheet into signal lines, appended to `lines`: SignalTypeRow placeholder
 // lines, then one comma text per sheet row from SignalTypeRow on, up to the END row or the
 // 50th consecutive row with an empty type cell, both included. The sheet is fetched 500 rows

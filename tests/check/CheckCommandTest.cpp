@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 #include "common/ExitStatus.h"
+#include "support/GenerationFixture.h"
+#include "support/PlantTemplate.h"
 #include "support/QtPrinters.h"
 
 #include <QFile>
@@ -93,4 +95,24 @@ TEST(CheckCommand, JsonHoldsEachDiagnosticWithItsPlace)
     EXPECT_EQ(d["column"].toInt(), 31);
     EXPECT_EQ(d["severity"].toString(), "error");
     EXPECT_EQ(d["message"].toString(), R"("%%" without its closing "%%" on this line)");
+}
+
+// TEMPLATE WORKBOOK: the workbook is checked against the template, its findings printed at
+// their cells.
+TEST(CheckCommand, ChecksAWorkbookAgainstItsTemplate)
+{
+    GenerationFixture g;
+    g.writeTemplate(kTemplate);
+    g.moreSettings = {{"Base", 20}};
+    g.signalRows = {{"Type", "Off", "Tag", "Port"}, {"DI", QVariant(), "Door", 1}, {"END"}};
+    const QString clean = g.writeWorkbook("clean.xlsx");
+    g.signalRows[1][0] = "AI";
+    const QString unknown = g.writeWorkbook("unknown.xlsx");
+    const QString templatePath = g.dir.filePath("template.xml");
+    CheckRun r;
+    EXPECT_EQ(r.run({templatePath, clean}), 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "0 errors, 0 warnings\n");
+    EXPECT_EQ(r.run({templatePath, unknown}), 1) << r.err.toStdString();
+    EXPECT_EQ(r.out, unknown + ":Signals!A2: error: signal type \"AI\" is not defined in the "
+                               "template; a run skips this row\n1 error, 0 warnings\n");
 }

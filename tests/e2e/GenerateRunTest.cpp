@@ -142,6 +142,23 @@ TEST(GenerateRun, UnknownTypeIsReportedAndEndStopsTheExpansion)
     EXPECT_THAT(r.state.GenTab->reCode, Not(Contains("after := TRUE;")));
 }
 
+// The reader stops at the END row in any case; the expansion must stop there too, rather
+// than take the row for a signal of an unknown type.
+TEST(GenerateRun, TheEndRowInAnyCaseEndsTheSignalsQuietly)
+{
+    for (const char *end : {"END", "End", "end", "eNd"}) {
+        SCOPED_TRACE(end);
+        PlantRun r;
+        r.signal("DI", "before");
+        r.signal(end, "");
+        r.signal("DI", "after");
+        ASSERT_TRUE(r.generate());
+        EXPECT_THAT(r.texts().join('\n').toStdString(), Not(HasSubstr("Signal Type not defined")));
+        EXPECT_THAT(r.state.GenTab->reCode, Contains("before := TRUE;"));
+        EXPECT_THAT(r.state.GenTab->reCode, Not(Contains("after := TRUE;")));
+    }
+}
+
 TEST(GenerateRun, EachPhaseFailureEndsTheRunWithItsLine)
 {
     const struct {
@@ -228,6 +245,34 @@ TEST(GenerateRun, ABackslashInTheTemplatePathSeparatesFolders)
     EXPECT_TRUE(r.generate());
     EXPECT_EQ(r.run.templateFile(), r.dir.filePath("templates/plant.xml"));
     EXPECT_EQ(r.state.GenTab->reCode[1], "// XML :templates\\plant.xml"); // as the workbook says
+}
+
+// An included block fills the main program's user inputs into its code, unless its CODE says
+// UseMainVar="0".
+TEST(GenerateRun, IncludedBlocksUseTheMainProgramsInputsUnlessUseMainVarIsZero)
+{
+    const struct {
+        const char *attribute;
+        const char *expected;
+    } cases[] = {
+        {"", "help(20);"},
+        {R"( UseMainVar="1")", "help(20);"},
+        {R"( UseMainVar="")", "help(20);"},
+        {R"( UseMainVar="0")", "help(%%Base%%);"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.attribute);
+        PlantRun r;
+        QByteArray xml = kTemplate;
+        xml.replace("<Helper><IncludeFB>Deep</IncludeFB><CODE>help;</CODE>",
+                    "<Helper><IncludeFB>Deep</IncludeFB><CODE" + QByteArray(c.attribute) +
+                        ">help(%%Base%%);</CODE>");
+        r.writeTemplate(xml);
+        r.signal("END", "");
+        ASSERT_TRUE(r.generate()) << r.texts().join('\n').toStdString();
+        ASSERT_NE(r.block("Helper"), nullptr);
+        EXPECT_THAT(r.block("Helper")->reCode, Contains(QString(c.expected)));
+    }
 }
 
 } // namespace

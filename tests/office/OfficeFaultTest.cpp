@@ -7,16 +7,70 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
 QString writeBook(const QTemporaryDir &dir, const QString &basic)
 {
     return writeMacroOds(dir.filePath("book.ods"), odsTable("One", {{"a", 1}}), basic);
+}
+
+// Listens where a LibreOffice would listen on the pipe (its pipes are sockets named for the
+// user and the pipe), and never reads nor answers.
+class MuteListener {
+public:
+    explicit MuteListener(const QString &pipe)
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path =
+            QStringLiteral("/tmp/OSL_PIPE_%1_%2").arg(::getuid()).arg(pipe).toLocal8Bit();
+        if (path.size() >= qsizetype(sizeof address.sun_path))
+            return;
+        std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+        m_path = path;
+        ::unlink(path.constData());
+        m_socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        m_listens =
+            m_socket >= 0 &&
+            ::bind(m_socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 &&
+            ::listen(m_socket, 8) == 0;
+    }
+    ~MuteListener()
+    {
+        if (m_socket >= 0)
+            ::close(m_socket);
+        if (!m_path.isEmpty())
+            ::unlink(m_path.constData());
+    }
+    MuteListener(const MuteListener &) = delete;
+    MuteListener &operator=(const MuteListener &) = delete;
+    bool listens() const { return m_listens; }
+
+private:
+    QByteArray m_path;
+    int m_socket = -1;
+    bool m_listens = false;
+};
+
+// Whether the process runs (neither gone nor a zombie waiting to be reaped).
+bool processRuns(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(')') + 2, 1) != "Z";
 }
 
 } // namespace
@@ -48,14 +102,15 @@ TEST(OfficeFaults, AMacroThatNeverReturnsIsEndedWithItsLibreOfficeAndTheNextCall
 TEST(OfficeFaults, AnAnswerAfterTheCallLimitIsNotTaken)
 {
     QTemporaryDir dir;
+    // a limit that opening the workbook keeps on a loaded machine too, and a macro well past it
     const QString book =
-        writeBook(dir, "Function Slow()\n    Wait 4000\n    Slow = 1\nEnd Function\n");
+        writeBook(dir, "Function Slow()\n    Wait 12000\n    Slow = 1\nEnd Function\n");
     OfficeBridgeOptions options = OfficeWorkbooks::defaultOptions(); // the shared LibreOffice
-    options.callSeconds = 1;
+    options.callSeconds = 4;
     OfficeWorkbooks office(options);
     office.Open(book);
     EXPECT_EQ(failureOf([&] { office.Run("Slow"); }),
-              "The macro Slow: LibreOffice did not answer within 1 s");
+              "The macro Slow: LibreOffice did not answer within 4 s");
 }
 
 TEST(OfficeFaults, LibreOfficeNotInstalledNamesThePackageToInstall)
@@ -126,4 +181,104 @@ TEST(OfficeFaults, TwoTessilyProcessesAtOnceEachGetTheirOwnLibreOffice)
         EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
         EXPECT_EQ(p->readAllStandardOutput(), "a\t1\n");
     }
+}
+
+// A LibreOffice on the engineer's pipe that takes the connection but never answers: attaching
+// ends after the call limit with the bridge's message, not in an endless wait.
+TEST(OfficeFaults, ALibreOfficeThatAcceptsButNeverAnswersIsLeftAfterTheCallLimit)
+{
+    const QString pipe = ownOfficeOptions("mute").pipeName;
+    const MuteListener mute(pipe);
+    ASSERT_TRUE(mute.listens());
+    OfficeWorkbooks office(ownOfficeOptions("mute", 2));
+    QElapsedTimer clock;
+    clock.start();
+    const QString failure = failureOf([&] { office.Attach(); });
+    EXPECT_EQ(failure, "LibreOffice on the pipe " + pipe + " did not answer within 2 s");
+    EXPECT_LT(clock.elapsed(), 20000);
+}
+
+// LibreOffice ended at any moment of a run (while it starts, opens the workbook, gives the
+// cells, runs a macro), killed or asked to end: the program says so and exits with 1. A
+// write to the connection it closed must not end the program by SIGPIPE.
+TEST(OfficeFaults, LibreOfficeEndedAtAnyMomentOfARunEndsTheRunWithTheBridgesMessage)
+{
+    QTemporaryDir dir;
+    for (const char *name : {"substation.xlsx", "substation.xml"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TESSILY_FIXTURES "/../../examples/") + name,
+                                dir.filePath(name)));
+    const auto start = [&](QProcess &run, const QString &pipe) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TESSILY_OFFICE_PIPE", pipe); // nobody listens: it starts its own
+        run.setProcessEnvironment(environment);
+        run.start(QStringLiteral(TESSILY_BIN "/tessily"),
+                  {"generate", "--dry-run", "--office", dir.filePath("substation.xlsx")});
+        EXPECT_TRUE(run.waitForStarted(10000));
+    };
+    const QString base = ownOfficeOptions("killed").pipeName;
+    // a whole run first, to know how long one takes here and now
+    QProcess whole;
+    QElapsedTimer clock;
+    clock.start();
+    start(whole, base);
+    ASSERT_TRUE(whole.waitForFinished(180000));
+    ASSERT_EQ(whole.exitCode(), 0) << whole.readAllStandardError().toStdString();
+    const qint64 length = clock.elapsed();
+    int killed = 0;
+    for (int step = 1; step <= 6; ++step) {
+        SCOPED_TRACE(step);
+        const QString pipe = base + QString::number(step);
+        QProcess run;
+        clock.restart();
+        start(run, pipe);
+        const QString officePipe = pipe + QStringLiteral("-%1").arg(run.processId());
+        // ended at a seventh of the run, two sevenths, ...; by turns killed and asked to end
+        const qint64 at = length * step / 7;
+        qint64 office = 0;
+        while (run.state() != QProcess::NotRunning &&
+               (clock.elapsed() < at || (office = officeListeningOn(officePipe)) == 0))
+            run.waitForFinished(20);
+        if (office != 0) {
+            ::kill(pid_t(office), step % 2 ? SIGKILL : SIGTERM);
+            ++killed;
+        }
+        ASSERT_TRUE(run.waitForFinished(180000));
+        const QString output =
+            QString::fromLocal8Bit(run.readAllStandardOutput() + run.readAllStandardError());
+        ASSERT_EQ(run.exitStatus(), QProcess::NormalExit) << output.toStdString();
+        if (office == 0) // the run ended before LibreOffice was ended
+            continue;
+        EXPECT_EQ(run.exitCode(), 1) << output.toStdString();
+        EXPECT_TRUE(output.contains("LibreOffice ended")) << output.toStdString();
+        EXPECT_FALSE(processRuns(office)) << "a LibreOffice outlived the run";
+    }
+    EXPECT_GE(killed, 3) << "too few runs were still going when LibreOffice was ended";
+}
+
+// The LibreOffice a program started ends with it, also when the program is killed.
+TEST(OfficeFaults, ALibreOfficeDoesNotOutliveTheProgramThatStartedIt)
+{
+    QTemporaryDir dir;
+    const QString book = writeBook(dir, {});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString pipe = ownOfficeOptions("orphan").pipeName;
+    environment.insert("TESSILY_OFFICE_PIPE", pipe);
+    QProcess run;
+    run.setProcessEnvironment(environment);
+    run.start(QStringLiteral(TESSILY_BIN "/tessily"), {"cells", "--office", book, "1", "A1:B1"});
+    ASSERT_TRUE(run.waitForStarted(10000));
+    const QString officePipe = pipe + QStringLiteral("-%1").arg(run.processId());
+    QElapsedTimer clock;
+    clock.start();
+    qint64 office = 0;
+    while (clock.elapsed() < 120000 && (office = officeListeningOn(officePipe)) == 0 &&
+           run.state() != QProcess::NotRunning)
+        run.waitForFinished(20);
+    ASSERT_NE(office, 0) << "no LibreOffice was started";
+    run.kill();
+    ASSERT_TRUE(run.waitForFinished(10000));
+    clock.restart();
+    while (processRuns(office) && clock.elapsed() < 10000)
+        QThread::msleep(20);
+    EXPECT_FALSE(processRuns(office)) << "the LibreOffice of a killed program still runs";
 }

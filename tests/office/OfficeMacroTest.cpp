@@ -199,14 +199,26 @@ End Sub
 
 TEST(OfficeMacros, LibreOfficeKilledDuringARunFailsTheRunAndTheNextRunStartsAnother)
 {
-    MacroRun r(
-        "Function OnWorkbookInitiate()\n    Wait 4000\n    OnWorkbookInitiate = 1\nEnd Function\n",
-        ownOfficeOptions("killed"));
+    // the macro leaves a file when it starts: LibreOffice is killed while it runs, however
+    // long opening the workbook took
+    QTemporaryDir marks;
+    const QString running = marks.filePath("running");
+    MacroRun r(QStringLiteral("Function OnWorkbookInitiate()\n"
+                              "    Dim f As Integer\n"
+                              "    f = FreeFile\n"
+                              "    Open \"%1\" For Output As #f\n"
+                              "    Close #f\n"
+                              "    Wait 4000\n"
+                              "    OnWorkbookInitiate = 1\n"
+                              "End Function\n")
+                   .arg(running),
+               ownOfficeOptions("killed"));
     r.excel.Attach();
     const qint64 pid = officeListeningOn(ownOfficePipe("killed"));
     ASSERT_NE(pid, 0);
-    std::thread killer([pid] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    std::thread killer([pid, running] {
+        for (int waited = 0; !QFile::exists(running) && waited < 120000; waited += 20)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         ::kill(pid_t(pid), SIGKILL);
     });
     EXPECT_FALSE(r.generate());

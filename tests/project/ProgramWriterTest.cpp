@@ -240,6 +240,31 @@ TEST(CreateGroupVariables, LeavesUnchangedVariablesAloneAndUpdatesChangedOnesInP
     EXPECT_THAT(p.dump(), HasSubstr("var Io INT dim=2 len=0 flags=72"));
 }
 
+// Templates write the direction as they please: "in", "Out", "inOut" set the same flags as
+// the upper-case words.
+TEST(CreateGroupVariables, ADirectionInAnyCaseGivesTheVariableItsFlags)
+{
+    const struct {
+        const char *direction;
+        quint32 flags;
+    } cases[] = {
+        {"IN", K5DB_VAR_IN},   {"in", K5DB_VAR_IN},       {"Out", K5DB_VAR_OUT},
+        {"out", K5DB_VAR_OUT}, {"inOut", K5DB_VAR_INOUT}, {"", 0},
+        {"inward", 0},
+    };
+    OpenProject p;
+    QStringList declarations;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        declarations
+            << QStringLiteral("V%1,INT,,%2,,,,\"\",\"\",\"\",,").arg(i).arg(cases[i].direction);
+    p.create("(Global)", declarations);
+    const std::string dump = p.dump();
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_THAT(dump, HasSubstr("var V" + std::to_string(i) +
+                                    " INT dim=0 len=0 flags=" + std::to_string(cases[i].flags)))
+            << cases[i].direction;
+}
+
 TEST(CreateGroupVariables, ARecreatedVariableGetsItsInitialValueAgain)
 {
     OpenProject p;

@@ -1,3 +1,5 @@
+#include "support/TestWatchdog.h"
+
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -12,5 +14,6 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    startTestWatchdog(::testing::UnitTest::GetInstance()->listeners());
     return RUN_ALL_TESTS();
 }
