@@ -9,6 +9,8 @@
 #include "common/Windows1252.h"
 
 #include <QHash>
+#include <QRegularExpression>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <functional>
@@ -73,8 +75,12 @@ QString initialValue(const ProjectVariable &v, const QHash<QString, QString> &de
         BodyContext none;
         return translateBody(init, none).text;
     }
-    if (v.type.compare(QStringLiteral("STRING"), Qt::CaseInsensitive) == 0 &&
-        !init.startsWith(u'\''))
+    // a whole number for a real: the standard's real literals have a fraction
+    static const QRegularExpression wholeNumber(QStringLiteral("^[+-]?\\d+$"));
+    const QString type = v.type.toUpper();
+    if ((type == u"REAL" || type == u"LREAL") && wholeNumber.match(init).hasMatch())
+        return init + QStringLiteral(".0");
+    if (type == u"STRING" && !init.startsWith(u'\''))
         return u'\'' +
                QString(init)
                    .replace(u'$', QStringLiteral("$$"))
@@ -262,6 +268,12 @@ private:
         if (const QString why = iecNameProblem(v.name, QStringLiteral("variable"));
             !why.isEmpty()) {
             problem(where, 0, why);
+            return false;
+        }
+        if (v.type.isEmpty()) {
+            problem(where, 0,
+                    QStringLiteral("the variable %1 has a type the project no longer knows")
+                        .arg(v.name));
             return false;
         }
         return true;

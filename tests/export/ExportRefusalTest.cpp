@@ -57,7 +57,7 @@ void makeUserProject(const QString &folder)
     p.variable("(Global)", "Started", "DT");
     p.variable("(Retain)", "Mode", "INT", "3");
     p.variable("Filter", "Input", "REAL", {}, K5DB_VAR_IN);
-    p.variable("Filter", "Gain", "REAL", "1.0", K5DB_VAR_IN);
+    p.variable("Filter", "Gain", "REAL", "1", K5DB_VAR_IN);
     p.variable("Filter", "Output", "REAL", {}, K5DB_VAR_OUT);
     p.variable("Limiter", "Value", "REAL", {}, K5DB_VAR_INOUT);
     p.variable("Main", "Filter1", "Filter");
@@ -81,6 +81,7 @@ TEST(UserProjectExport, TheUsersOwnProgramsAndVariablesCompileWithMatiec)
     const std::string text = readText(st).toStdString();
     EXPECT_THAT(text, HasSubstr("FUNCTION_BLOCK Filter\n  VAR_INPUT\n    Input : REAL;"));
     EXPECT_THAT(text, HasSubstr("  VAR_IN_OUT\n    Value : REAL;"));
+    EXPECT_THAT(text, HasSubstr("Gain : REAL := 1.0;")); // a real's literal has a fraction
     EXPECT_THAT(text, HasSubstr("Label : STRING := 'none'; (* length: 20 *)"));
     EXPECT_THAT(text, HasSubstr("Levels : TessilyArray4REAL;"));
     EXPECT_THAT(text, HasSubstr("TYPE\n  TessilyArray4REAL : ARRAY[0..3] OF REAL;\nEND_TYPE\n"));
