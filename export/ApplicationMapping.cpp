@@ -10,7 +10,6 @@
 
 #include <QHash>
 #include <QRegularExpression>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <functional>

@@ -68,7 +68,9 @@ private:
 
     void problem(int line, const QString &message)
     {
-        m_out.problems << QStringLiteral("%1: %2").arg(line).arg(message);
+        const QString text = QStringLiteral("%1: %2").arg(line).arg(message);
+        if (m_out.problems.isEmpty() || m_out.problems.back() != text) // %%Name%% is one
+            m_out.problems << text;
     }
 
     void token(const std::vector<StToken> &tokens, std::size_t i, int depth)
