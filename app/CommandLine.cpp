@@ -2,6 +2,7 @@
 
 #include "check/CheckCommand.h"
 #include "run/GenerateCommand.h"
+#include "run/ProjectExport.h"
 
 #include "common/Failure.h"
 #include "common/LenientInt.h"
@@ -17,6 +18,7 @@ const char *const kUsage =
     "       tessily cells [--office] WORKBOOK SHEET RANGE\n"
     "       tessily office\n"
     "       tessily check [--json] TEMPLATE [WORKBOOK]\n"
+    "       tessily export [--tc6 FILE] [--st FILE] PROJECT_FOLDER\n"
     "  WORKBOOK  an .xlsx, .xlsm, .xls or .ods file\n"
     "  SHEET     sheet number from 1 in tab order\n"
     "  RANGE     a block in A1 notation, such as A1:L40 (or one cell, such as B2)\n"
@@ -100,6 +102,8 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
         return runOfficeCommand(out, err);
     if (!arguments.isEmpty() && arguments.front() == u"check")
         return runCheckCommand(arguments.mid(1), out, err);
+    if (!arguments.isEmpty() && arguments.front() == u"export")
+        return runExportCommand(arguments.mid(1), out, err);
     err << kUsage;
     return kUsageStatus;
 }

@@ -137,6 +137,9 @@ void MainWindow::buildMenu()
     m_CheckTemplate->setObjectName(QStringLiteral("CheckTemplate"));
     m_CheckTemplate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
     connect(m_CheckTemplate, &QAction::triggered, this, &MainWindow::CheckTemplateClick);
+    m_ExportProject = templateMenu->addAction(QStringLiteral("Export Project as IEC 61131-3..."));
+    m_ExportProject->setObjectName(QStringLiteral("ExportProject"));
+    connect(m_ExportProject, &QAction::triggered, this, &MainWindow::ExportProjectClick);
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
     QAction *helpItem = help->addAction(QStringLiteral("Pelagrin Help"));

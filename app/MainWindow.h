@@ -54,6 +54,8 @@ public:
     Settings &settings() { return m_settings; }
     // Replaces the file dialog of the Browse buttons (tests pick a file).
     void setFilePicker(FilePicker picker) { m_pickFile = std::move(picker); }
+    // Replaces the save dialog of the export (tests pick a file name).
+    void setExportPicker(FilePicker picker) { m_pickExportFile = std::move(picker); }
     bool generating() const { return m_worker != nullptr; }
     // The pixel width of the widest log line in the log's font.
     int horizontalExtent() const { return m_horizontalExtent; }
@@ -70,6 +72,9 @@ public:
     // it: the diagnostics go to the log, the template view shows the template with their
     // lines marked.
     void CheckTemplateClick();
+    // Exports the last generated project as PLCopen TC6 XML or plain Structured Text, by the
+    // name the user picks; the outcome goes into the log.
+    void ExportProjectClick();
 
 signals:
     // The Generate command has ended and the window shows its result.
@@ -119,6 +124,7 @@ private:
     QThread *m_worker = nullptr;
     QStringList m_compilerErrors; // filled by the compilation, shown after the command
     FilePicker m_pickFile;
+    FilePicker m_pickExportFile;
     int m_horizontalExtent = 0;
 
     std::array<QComboBox *, kBoxes> m_boxes{};
@@ -138,6 +144,7 @@ private:
     QAction *m_ShowDebugInformation1 = nullptr;
     QAction *m_OpeninNotepad1 = nullptr;
     QAction *m_CheckTemplate = nullptr;
+    QAction *m_ExportProject = nullptr;
     DownloadDialog *m_DownloadForm = nullptr;
     OptionsDialog *m_OptionsForm = nullptr;
 };

@@ -20,11 +20,11 @@ const char *const kTemplate = R"(<?xml version="1.0"?>
       <globalvar name="Cycles" type="DINT"/>
       <CODE FileName="Main"><![CDATA[
         %%Count(Cycles)%%
-        %%Calls%%
-        %%Doubles%%
-        %%Commands%%
-        %%Counters%%
-        %%Setpoints%%
+        (* %%Calls%% *)
+        (* %%Doubles%% *)
+        (* %%Commands%% *)
+        (* %%Counters%% *)
+        (* %%Setpoints%% *)
       ]]></CODE>
     </Main>
   </MainCode>
@@ -32,13 +32,13 @@ const char *const kTemplate = R"(<?xml version="1.0"?>
     <InputBlock>
       <Calls TemplateCreate="yes">%%option%%();</Calls>
       <CODE MaxIO="16" Section="CHILD" SubProgram="1"><![CDATA[
-        %%Scan%%
+        (* %%Scan%% *)
       ]]></CODE>
     </InputBlock>
     <MeasBlock>
       <Calls TemplateCreate="yes">%%option%%();</Calls>
       <CODE MaxIO="16" Section="CHILD" SubProgram="1"><![CDATA[
-        %%Cyclic%%
+        (* %%Cyclic%% *)
       ]]></CODE>
     </MeasBlock>
   </FunctionBlocks>

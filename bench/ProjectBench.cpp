@@ -1,12 +1,13 @@
 // Times a whole generation into a project on the benchmark's workbook: the dry run, the first
 // generation into an empty project folder, a second, unchanged one, and the plan of a third
-// against the project the second left. Each run is a process of its own, so that its peak
-// memory is that of the run alone.
+// against the project the second left, and the export of that project as TC6 XML and plain
+// Structured Text. Each run is a process of its own, so that its peak memory is that of the
+// run alone.
 //
 //   bench_project                   40,000 and 100,000 signals of the synthetic workbook, and
 //                                   40,000 of each form spreadsheet tools write
 //   bench_project SIGNALS [FORM]    one workbook (FORM: synthetic, inline or shared)
-//   bench_project --run RUN BOOK    one run (dry, build or plan) of any workbook; prints
+//   bench_project --run RUN BOOK    one run (dry, build, plan or export) of any workbook; prints
 //                                   "wall-ms cpu-ms log-lines peak-kB"
 #include "BenchProcess.h"
 #include "BenchWorkbook.h"
@@ -17,13 +18,16 @@
 #include "project/TK5DB.h"
 #include "run/ChangePlanRun.h"
 #include "run/GenerationRun.h"
+#include "run/ProjectExport.h"
 #include "run/ProjectUpdate.h"
 #include "run/RunState.h"
 #include "run/WorkbookChooser.h"
 #include "workbook/FileWorkbooks.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -39,12 +43,47 @@ struct SilentPrompts final : UserPrompts {
 };
 
 // One run of the workbook: dry, written into the project, or planned against it.
-enum class Mode { Dry, Build, Plan };
+enum class Mode { Dry, Build, Plan, Export };
 
 const struct {
     const char *argument;
     Mode mode;
-} kModes[] = {{"dry", Mode::Dry}, {"build", Mode::Build}, {"plan", Mode::Plan}};
+} kModes[] = {
+    {"dry", Mode::Dry}, {"build", Mode::Build}, {"plan", Mode::Plan}, {"export", Mode::Export}};
+
+// The project a build of the workbook wrote: the one folder beside it with a project file.
+QString projectBeside(const QString &book)
+{
+    const QDir dir = QFileInfo(book).absoluteDir();
+    for (const QString &sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (QFileInfo::exists(dir.filePath(sub) + QStringLiteral("/appli.k5p")))
+            return dir.filePath(sub);
+    return {};
+}
+
+// Exports the project a build of the workbook wrote, as both documents.
+int exportOne(const QString &book)
+{
+    const QString project = projectBeside(book);
+    const QDir dir = QFileInfo(book).absoluteDir();
+    QElapsedTimer timer;
+    const long long cpuBefore = cpuMilliseconds();
+    timer.start();
+    const ExportTargets targets{dir.filePath(QStringLiteral("export.xml")),
+                                dir.filePath(QStringLiteral("export.st"))};
+    const ExportOutcome outcome = exportProject(project, targets);
+    const qint64 wallMs = timer.elapsed();
+    const long long cpuMs = cpuMilliseconds() - cpuBefore;
+    const QStringList lines = exportMessages(outcome, targets);
+    if (!outcome.written) {
+        for (const QString &l : lines)
+            std::fprintf(stderr, "%s\n", qPrintable(l));
+        return 1;
+    }
+    std::printf("%lld %lld %lld %ld\n", static_cast<long long>(wallMs), cpuMs,
+                static_cast<long long>(lines.size()), peakKilobytes());
+    return 0;
+}
 
 // Runs the workbook once in this process and prints its row of figures; a plan counts as
 // failed when it finds a change (the benchmark plans against an unchanged project).
@@ -55,6 +94,8 @@ int runOne(const QString &modeArgument, const QString &book)
     if (found == std::end(kModes))
         return 2;
     const Mode mode = found->mode;
+    if (mode == Mode::Export)
+        return exportOne(book);
     TK5DB db;
     if (mode != Mode::Dry && !db.Result) {
         std::fprintf(stderr, "the project database library K5DBSRV was not found\n");
@@ -91,7 +132,7 @@ int runOne(const QString &modeArgument, const QString &book)
     return 0;
 }
 
-// The four runs on one workbook, each in a process of its own, printed as rows of the table.
+// The five runs on one workbook, each in a process of its own, printed as rows of the table.
 bool timeWorkbook(const QString &program, int signalCount, BenchForm form)
 {
     QTemporaryDir dir;
@@ -102,7 +143,8 @@ bool timeWorkbook(const QString &program, int signalCount, BenchForm form)
     } const steps[] = {{"dry run", "dry"},
                        {"first generation", "build"},
                        {"second, unchanged", "build"},
-                       {"plan, unchanged", "plan"}};
+                       {"plan, unchanged", "plan"},
+                       {"export", "export"}};
     for (const Step &step : steps) {
         QProcess one;
         one.setProcessChannelMode(QProcess::ForwardedErrorChannel);

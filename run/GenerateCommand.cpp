@@ -14,6 +14,7 @@
 #include "run/GenerationCommands.h"
 #include "run/GenerationDump.h"
 #include "run/GenerationRun.h"
+#include "run/ProjectExport.h"
 #include "run/ProjectUpdate.h"
 #include "run/RunState.h"
 #include "run/WorkbookChooser.h"
@@ -29,6 +30,8 @@ const char *const kUsage =
     "[SETTING...] WORKBOOK...\n"
     "       tessily generate --plan [--plan-json FILE] [--dump FILE] [--office] [SETTING...] "
     "WORKBOOK...\n"
+    "  --export-tc6 FILE, --export-st FILE: after a successful build, also write the project as\n"
+    "           PLCopen TC6 XML or plain Structured Text (see tessily export)\n"
     "  SETTING  --delete-appli-xml, --debug-gen, --embed-symb, --force-vsi, each also with\n"
     "           --no- in front: overrides the stored option for this run\n";
 // The window offers one main and three additional workbooks.
@@ -42,6 +45,7 @@ struct GenerateOptions {
     bool download = false;  // download to the device after a successful compilation
     bool office = false;    // read the workbooks through LibreOffice and run their macros
     QString dumpPath;
+    ExportTargets exportTargets; // after a successful build
     QStringList workbooks;
     BuildSettings settings;
 };
@@ -110,6 +114,11 @@ QString parseArguments(const QStringList &arguments, GenerateOptions &options)
             if (++i >= arguments.size())
                 return QStringLiteral("--dump needs a file name");
             options.dumpPath = arguments[i];
+        } else if (a == u"--export-tc6" || a == u"--export-st") {
+            if (++i >= arguments.size())
+                return a + QStringLiteral(" needs a file name");
+            (a == u"--export-tc6" ? options.exportTargets.tc6Path : options.exportTargets.stPath) =
+                arguments[i];
         } else if (a == u"--plan") {
             options.plan = true;
         } else if (a == u"--plan-json") {
@@ -136,6 +145,11 @@ QString parseArguments(const QStringList &arguments, GenerateOptions &options)
         return QStringLiteral("at most %1 workbooks").arg(kMaxWorkbooks);
     if (!options.planJsonPath.isEmpty() && !options.plan)
         return QStringLiteral("--plan-json needs --plan");
+    const bool exporting =
+        !options.exportTargets.tc6Path.isEmpty() || !options.exportTargets.stPath.isEmpty();
+    if (exporting && (options.plan || options.dryRun))
+        return QStringLiteral("--export-tc6 and --export-st export what a build wrote: they go "
+                              "with neither --plan nor --dry-run");
     if (options.plan && (options.dryRun || options.download || options.workbench))
         return QStringLiteral("--plan writes nothing: it goes with neither --dry-run, --download "
                               "nor --workbench");
@@ -246,6 +260,9 @@ int runGenerateCommand(const QStringList &arguments, QTextStream &out, QTextStre
         TK5DB db;
         run.setProjectUpdater(makeProjectUpdater(run, state, log, db, options.settings));
         ok = runGenerateSteps(options, run, state, log, prompts, out);
+        const ExportTargets &exports = options.exportTargets;
+        if (ok && (!exports.tc6Path.isEmpty() || !exports.stPath.isEmpty()))
+            ok = exportBuiltProject(state.ProjectName, exports, log);
     }
     if (!options.dumpPath.isEmpty()) {
         try {

@@ -685,3 +685,19 @@ TEST_F(DemoWindowTest, CheckTemplateLogsTheDiagnosticsAndMarksTheirLines)
     EXPECT_EQ(view->extraSelections()[1].cursor.blockNumber(), 63 - 1);
     EXPECT_EQ(view->extraSelections()[1].cursor.positionInBlock(), 8);
 }
+
+TEST_F(DemoWindowTest, ExportWritesTheLastGeneratedProjectAndSaysSoInTheLog)
+{
+    auto window = open();
+    QAction *exportAction = child<QAction>(*window, "ExportProject");
+    exportAction->trigger(); // nothing generated yet
+    EXPECT_THAT(logTexts(window->log()), Contains("Export: generate a project first"));
+    ASSERT_TRUE(generate(*window));
+    const QString st = dir.filePath("exported.st");
+    window->setExportPicker([&](QWidget *) { return st; });
+    exportAction->trigger();
+    EXPECT_THAT(logTexts(window->log()), Contains("Exported Structured Text: " + st));
+    QFile file(st);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("PROGRAM Main\n"));
+}

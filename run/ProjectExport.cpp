@@ -1,0 +1,123 @@
+#include "run/ProjectExport.h"
+
+#include "common/ExitStatus.h"
+#include "common/Failure.h"
+#include "common/ProjectTextFile.h"
+#include "common/RunLog.h"
+#include "export/ApplicationMapping.h"
+#include "export/PlainStWriter.h"
+#include "export/Tc6Writer.h"
+#include "project/TK5DB.h"
+#include "run/StratonProjectReader.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const char *const kUsage =
+    "usage: tessily export [--tc6 FILE] [--st FILE] PROJECT_FOLDER\n"
+    "  Writes the STRATON project (or multi-task workspace) in PROJECT_FOLDER as standard\n"
+    "  IEC 61131-3: --tc6 as a PLCopen TC6 XML document, --st as plain Structured Text; at\n"
+    "  least one of the two. Exit status 0: written, 1: refused or failed.\n";
+
+} // namespace
+
+ExportOutcome exportProject(const QString &folder, const ExportTargets &targets)
+{
+    ExportOutcome outcome;
+    try {
+        TK5DB db;
+        const StratonApplication project = readStratonApplication(db, folder);
+        const StandardApplication app = mapApplication(project, outcome.problems);
+        outcome.warnings = app.warnings;
+        if (!outcome.problems.isEmpty())
+            return outcome;
+        // Both documents are made before either is written, so that a refusal writes nothing.
+        const QByteArray tc6 = targets.tc6Path.isEmpty()
+                                   ? QByteArray()
+                                   : tc6Document(app, QDateTime::currentDateTimeUtc());
+        const QByteArray st =
+            targets.stPath.isEmpty() ? QByteArray() : plainStructuredText(app).toUtf8();
+        if (!targets.tc6Path.isEmpty())
+            writeFileAtomically(targets.tc6Path, tc6);
+        if (!targets.stPath.isEmpty())
+            writeFileAtomically(targets.stPath, st);
+        outcome.written = true;
+    } catch (const Failure &e) {
+        outcome.error = e.message();
+    }
+    return outcome;
+}
+
+QStringList exportMessages(const ExportOutcome &outcome, const ExportTargets &targets)
+{
+    QStringList lines;
+    for (const QString &w : outcome.warnings)
+        lines << QStringLiteral("Export note: ") + w;
+    lines << outcome.problems;
+    if (!outcome.error.isEmpty())
+        lines << QStringLiteral("Export error: ") + outcome.error;
+    if (!outcome.problems.isEmpty())
+        lines << QStringLiteral("Export refused: %1 problem(s), nothing written")
+                     .arg(outcome.problems.size());
+    if (outcome.written) {
+        if (!targets.tc6Path.isEmpty())
+            lines << QStringLiteral("Exported PLCopen TC6 XML: ") + targets.tc6Path;
+        if (!targets.stPath.isEmpty())
+            lines << QStringLiteral("Exported Structured Text: ") + targets.stPath;
+    }
+    return lines;
+}
+
+bool exportBuiltProject(const QString &projectFolder, const ExportTargets &targets, RunLog &log)
+{
+    // The main task of a multi-task workspace is exported with its workspace.
+    const QFileInfo folder(projectFolder);
+    const QDir parent = folder.absoluteDir();
+    const bool task = !parent.entryList({QStringLiteral("*.w5l")}, QDir::Files).isEmpty();
+    const ExportOutcome outcome =
+        exportProject(task ? parent.absolutePath() : folder.absoluteFilePath(), targets);
+    for (const QString &line : exportMessages(outcome, targets)) {
+        if (outcome.written)
+            log.LogLine(line);
+        else
+            log.LogError(line);
+    }
+    return outcome.written;
+}
+
+int runExportCommand(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    ExportTargets targets;
+    QStringList folders;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &a = arguments[i];
+        QString *target = a == u"--tc6"  ? &targets.tc6Path
+                          : a == u"--st" ? &targets.stPath
+                                         : nullptr;
+        if (target) {
+            if (++i >= arguments.size()) {
+                err << "tessily: " << a << " needs a file name\n" << kUsage;
+                return kUsageStatus;
+            }
+            *target = arguments[i];
+        } else if (a.startsWith(u"--")) {
+            err << "tessily: unknown option " << a << '\n' << kUsage;
+            return kUsageStatus;
+        } else {
+            folders << a;
+        }
+    }
+    if (folders.size() != 1 || (targets.tc6Path.isEmpty() && targets.stPath.isEmpty())) {
+        err << kUsage;
+        return kUsageStatus;
+    }
+    const ExportOutcome outcome = exportProject(folders.front(), targets);
+    for (const QString &line : exportMessages(outcome, targets))
+        (outcome.written ? out : err) << line << '\n';
+    out.flush();
+    err.flush();
+    return outcome.written ? 0 : 1;
+}
