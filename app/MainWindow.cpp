@@ -96,7 +96,8 @@ MainWindow::~MainWindow()
             QCoreApplication::processEvents();
         finishGenerate();
     }
-    FormDestroy();
+    if (!m_settingsSaved)
+        FormDestroy();
 }
 
 void MainWindow::buildMenu()

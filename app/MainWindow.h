@@ -45,7 +45,7 @@ public:
     // selections from `historyPath`.
     MainWindow(TK5DB &db, Middleware &middleware, const QString &historyPath,
                QWidget *parent = nullptr);
-    // Saves the settings.
+    // Saves the settings unless closing the window has saved them.
     ~MainWindow() override;
 
     RunLog &log() { return m_log; }
@@ -119,6 +119,8 @@ private:
     QStringList m_compilerErrors; // filled by the compilation, shown after the command
     FilePicker m_pickFile;
     int m_horizontalExtent = 0;
+    bool m_closeWhenFinished = false; // the user closed the window while a command ran
+    bool m_settingsSaved = false;     // by the close, so that the destructor saves nothing
 
     std::array<QComboBox *, kBoxes> m_boxes{};
     std::array<QPushButton *, kBoxes> m_browse{};

@@ -137,9 +137,14 @@ void MainWindow::closeEvent(QCloseEvent *event)
 {
     // The run holds the state and the project; the window closes when it has ended.
     if (m_worker) {
+        m_closeWhenFinished = true;
         statusBar()->showMessage(QStringLiteral("Generating: the window closes when it ends"));
         event->ignore();
         return;
     }
     QMainWindow::closeEvent(event);
+    if (!m_settingsSaved) {
+        FormDestroy();
+        m_settingsSaved = true;
+    }
 }

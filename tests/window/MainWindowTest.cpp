@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -493,6 +494,35 @@ TEST_F(DemoWindowTest, ClosingTheDownloadDialogEndsTheDownloadAndTheCommandGoesO
     EXPECT_EQ(outcome.download, 2);
     EXPECT_EQ(logTexts(window->log()).back(), "Project probably not downloaded");
     ASSERT_EQ(shown.size(), 1); // the workbench start still follows
+}
+
+TEST_F(DemoWindowTest, ClosingTheWindowDuringACommandClosesItWhenTheCommandEnds)
+{
+    auto window = open();
+    window->show();
+    auto *dialog = window->findChild<QDialog *>("TDownloadForm");
+    ASSERT_NE(dialog, nullptr);
+    middleware.onExecute = [](const QString &) { return 0; }; // the device never stops
+    QString statusWhileRunning;
+    bool openWhileRunning = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, dialog, [&] {
+        if (dialog->isVisible() && statusWhileRunning.isEmpty()) {
+            window->close();
+            statusWhileRunning = window->statusBar()->currentMessage();
+            openWhileRunning = window->isVisible();
+            dialog->close(); // the command goes on to its end
+        }
+    });
+    poll.start(50);
+    ASSERT_TRUE(generate(*window, false));
+    EXPECT_EQ(statusWhileRunning, "Generating: the window closes when it ends");
+    EXPECT_TRUE(openWhileRunning);
+    EXPECT_FALSE(window->isVisible());
+    // Closing saved the settings: the history names the workbook the command ran.
+    QFile history(historyPath());
+    ASSERT_TRUE(history.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(history.readAll().contains("substation.xlsx"));
 }
 
 TEST_F(DemoWindowTest, TemplateViewShowsTheRunsDescriptors)
