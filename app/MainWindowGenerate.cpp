@@ -125,7 +125,6 @@ void MainWindow::finishGenerate()
     m_CompilerErrorList->clear();
     m_CompilerErrorList->addItems(m_compilerErrors);
     m_PageControl1->showRunState(m_state);
-    updateHorizontalExtent();
     m_BtnGenerate->setEnabled(true);
     m_OpeninNotepad1->setEnabled(true);
     emit generateFinished(m_outcome);
