@@ -36,6 +36,8 @@ DownloadDialog::DownloadDialog(DownloadSession &session, QWidget *parent)
     });
     connect(&session, &DownloadSession::linesCleared, m_ListBox1, &QListWidget::clear);
     connect(&session, &DownloadSession::shown, this, [this] {
+        if (!m_session.running())
+            return; // closed before the device was reached: nothing to show
         m_ProgressBar1->setValue(m_session.progress());
         m_StateMsg->setText(m_session.StateMsg());
         show();

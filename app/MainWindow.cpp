@@ -3,6 +3,7 @@
 #include "app/DownloadDialog.h"
 #include "app/HelpDocument.h"
 #include "app/LogFile.h"
+#include "app/LogView.h"
 #include "app/OptionStore.h"
 #include "app/OptionsDialog.h"
 #include "app/TemplateView.h"
@@ -96,7 +97,8 @@ MainWindow::~MainWindow()
             QCoreApplication::processEvents();
         finishGenerate();
     }
-    FormDestroy();
+    if (!m_settingsSaved)
+        FormDestroy();
 }
 
 void MainWindow::buildMenu()
@@ -214,14 +216,13 @@ QWidget *MainWindow::buildLogArea()
     auto *area = new QWidget;
     auto *layout = new QVBoxLayout(area);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_ListBox1 = new QListWidget;
+    m_ListBox1 = new LogView;
     m_ListBox1->setObjectName(QStringLiteral("ListBox1"));
     QFont font(QStringLiteral("Courier New"));
     font.setPixelSize(11);
     font.setStyleHint(QFont::TypeWriter);
     m_ListBox1->setFont(font);
     m_ListBox1->setContextMenuPolicy(Qt::ActionsContextMenu);
-    m_ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_OpeninNotepad1 = new QAction(QStringLiteral("Open in Notepad"), m_ListBox1);
     m_OpeninNotepad1->setObjectName(QStringLiteral("OpeninNotepad1"));
     m_ListBox1->addAction(m_OpeninNotepad1);

@@ -16,6 +16,7 @@
 
 class DownloadDialog;
 class DownloadSession;
+class LogView;
 class Middleware;
 class OptionsDialog;
 class QAction;
@@ -45,7 +46,7 @@ public:
     // selections from `historyPath`.
     MainWindow(TK5DB &db, Middleware &middleware, const QString &historyPath,
                QWidget *parent = nullptr);
-    // Saves the settings.
+    // Saves the settings unless closing the window has saved them.
     ~MainWindow() override;
 
     RunLog &log() { return m_log; }
@@ -58,7 +59,7 @@ public:
     void setExportPicker(FilePicker picker) { m_pickExportFile = std::move(picker); }
     bool generating() const { return m_worker != nullptr; }
     // The pixel width of the widest log line in the log's font.
-    int horizontalExtent() const { return m_horizontalExtent; }
+    int horizontalExtent() const;
 
     void BtnGenerateClick();
     void ButtonBrowseClick(int box);
@@ -81,7 +82,6 @@ signals:
     void generateFinished(const GenerationOutcome &outcome);
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -98,7 +98,6 @@ private:
     void setExtraSheetsVisible(bool visible);
     void showDebugView(bool visible);
     void addLogLine(const QString &line);
-    void updateHorizontalExtent();
     GenerationSteps generationSteps();
     // The download of the last run's project through the download dialog: 1 downloaded, 2
     // closed by the user, 3 not connected.
@@ -125,7 +124,8 @@ private:
     QStringList m_compilerErrors; // filled by the compilation, shown after the command
     FilePicker m_pickFile;
     FilePicker m_pickExportFile;
-    int m_horizontalExtent = 0;
+    bool m_closeWhenFinished = false; // the user closed the window while a command ran
+    bool m_settingsSaved = false;     // by the close, so that the destructor saves nothing
 
     std::array<QComboBox *, kBoxes> m_boxes{};
     std::array<QPushButton *, kBoxes> m_browse{};
@@ -135,7 +135,7 @@ private:
     QWidget *m_XtraSheets = nullptr;
     QSplitter *m_Splitter1 = nullptr;
     TemplateView *m_PageControl1 = nullptr;
-    QListWidget *m_ListBox1 = nullptr;
+    LogView *m_ListBox1 = nullptr;
     QListWidget *m_CompilerErrorList = nullptr;
     QAction *m_Download1 = nullptr;
     QAction *m_StartSTRATON1 = nullptr;

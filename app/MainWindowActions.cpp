@@ -2,6 +2,7 @@
 
 #include "app/HelpDocument.h"
 #include "app/LogFile.h"
+#include "app/LogView.h"
 #include "app/OptionsDialog.h"
 #include "app/TemplateView.h"
 
@@ -10,7 +11,6 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QListWidget>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolButton>
@@ -114,32 +114,26 @@ void MainWindow::PelagrinHelp1Click()
 
 void MainWindow::addLogLine(const QString &line)
 {
-    m_ListBox1->addItem(line);
-    m_ListBox1->setCurrentRow(m_ListBox1->count() - 1);
+    m_ListBox1->appendLine(line);
 }
 
-void MainWindow::updateHorizontalExtent()
+int MainWindow::horizontalExtent() const
 {
-    const QFontMetrics metrics(m_ListBox1->font());
-    int widest = 0;
-    for (int i = 0; i < m_ListBox1->count(); ++i)
-        widest = std::max(widest, metrics.horizontalAdvance(m_ListBox1->item(i)->text()));
-    m_horizontalExtent = widest;
-}
-
-void MainWindow::resizeEvent(QResizeEvent *event)
-{
-    QMainWindow::resizeEvent(event);
-    updateHorizontalExtent();
+    return m_ListBox1->horizontalExtent();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     // The run holds the state and the project; the window closes when it has ended.
     if (m_worker) {
+        m_closeWhenFinished = true;
         statusBar()->showMessage(QStringLiteral("Generating: the window closes when it ends"));
         event->ignore();
         return;
     }
     QMainWindow::closeEvent(event);
+    if (!m_settingsSaved) {
+        FormDestroy();
+        m_settingsSaved = true;
+    }
 }

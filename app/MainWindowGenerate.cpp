@@ -125,8 +125,13 @@ void MainWindow::finishGenerate()
     m_CompilerErrorList->clear();
     m_CompilerErrorList->addItems(m_compilerErrors);
     m_PageControl1->showRunState(m_state);
-    updateHorizontalExtent();
     m_BtnGenerate->setEnabled(true);
     m_OpeninNotepad1->setEnabled(true);
     emit generateFinished(m_outcome);
+    // A close the user asked for during the command: the window closes now, which saves the
+    // settings and, as the last window, ends the program.
+    if (m_closeWhenFinished) {
+        m_closeWhenFinished = false;
+        close();
+    }
 }

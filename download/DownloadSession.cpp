@@ -1,14 +1,15 @@
 #include "download/DownloadSession.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
-#include <QScopeGuard>
+#include <QThread>
 
 #include <array>
+#include <chrono>
 #include <cstring>
 
 namespace {
 
-constexpr int kTickMs = 500;
 const QString kDriver = QStringLiteral("K5NET5.DLL");
 const QString kStatusName = QStringLiteral("<AppStatus>");
 // The application statuses the sequence waits for.
@@ -52,18 +53,21 @@ QString applicationStateText(unsigned value)
 DownloadSession::DownloadSession(Middleware &middleware, QObject *parent)
     : QObject(parent), m_middleware(middleware)
 {
-    Timer1.setInterval(kTickMs);
-    connect(&Timer1, &QTimer::timeout, this, &DownloadSession::Timer1Timer);
 }
 
-DownloadSession::~DownloadSession() = default;
+DownloadSession::~DownloadSession()
+{
+    if (m_conversation.joinable()) {
+        cancel();
+        m_conversation.join();
+    }
+}
 
 int DownloadSession::DownloadCode(const QString &IpAddress, const QString &AProjectName)
 {
     if (m_loop)
         return kNotConnected; // one download at a time
-    m_result = kNotConnected;
-    ++m_download;
+    const int download = ++m_download;
     m_lines.clear();
     emit linesCleared();
     m_caption = QStringLiteral("Downloading to ") + IpAddress;
@@ -71,58 +75,182 @@ int DownloadSession::DownloadCode(const QString &IpAddress, const QString &AProj
     ProjectName = AProjectName;
     if (!ProjectName.endsWith(QLatin1Char('/')) && !ProjectName.endsWith(QLatin1Char('\\')))
         ProjectName += QLatin1Char('/');
+    m_sequenceEnded = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_taking = true;
+        m_cancelled = false;
+        m_events.clear();
+    }
 
+    QEventLoop loop;
+    m_loop = &loop;
+    m_result = kNotConnected;
+    m_conversation = std::thread([this, IpAddress, download] {
+        const int result = converse(IpAddress);
+        QMetaObject::invokeMethod(
+            this,
+            [this, result, download] {
+                if (download == m_download.load())
+                    endWait(result);
+            },
+            Qt::QueuedConnection);
+    });
+    loop.exec();
+    // After the user's close nothing more is asked of the device, and the project and the
+    // client are closed now: a call that still waits for the device returns at once.
+    if (m_result == kClosedByUser)
+        cancel();
+    m_conversation.join();
+    {
+        const std::lock_guard lock(m_mutex);
+        m_taking = false;
+        m_cancelled = false;
+        m_events.clear();
+    }
+    ++m_download;
+    CommClient = 0;
+    CommProject = 0;
+    // What the download's thread reported reaches the caller's views before the result.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    emit closed(m_result);
+    return m_result;
+}
+
+int DownloadSession::converse(const QString &IpAddress)
+{
     const K5mwEventSink sink{this, &DownloadSession::receiveEvent};
     CommClient = m_middleware.Connect(&sink, kEventMessage, 0, 0, m_caption);
     if (CommClient == 0) {
         AddLine(QStringLiteral("Can not connect to K5MW library"));
         return kNotConnected;
     }
+    if (!keepOpen(m_openClient, CommClient)) {
+        m_middleware.Disconnect(CommClient);
+        return kClosedByUser;
+    }
     AddLine(QStringLiteral("Downloading to IP : ") + IpAddress);
     CommProject = m_middleware.OpenProject(CommClient, ProjectName, kDriver, IpAddress, 1, 0);
+    if (CommProject != 0 && !keepOpen(m_openProject, CommProject)) {
+        // closed while the device was reached: the client is gone, the project goes too
+        m_middleware.CloseProject(CommClient, CommProject);
+        return kClosedByUser;
+    }
+    if (cancelled())
+        return kClosedByUser;
     if (CommProject == 0) {
         AddLine(QStringLiteral("Can not connect to T5 runtime or project"));
-        m_middleware.Disconnect(CommClient);
-        CommClient = 0;
+        closeHandles();
         return kNotConnected;
     }
-    // The project and the client are closed however the wait ends.
-    const auto release = qScopeGuard([this] {
-        m_loop = nullptr;
-        Timer1.stop();
-        m_middleware.CloseProject(CommClient, CommProject);
-        m_middleware.Disconnect(CommClient);
-        CommProject = 0;
-        CommClient = 0;
-        ++m_download;
-    });
 
     CommandState = TCommandState::csNone;
     m_progress = 0;
     emit progressChanged(m_progress);
     TimerCmd = TTimerCommand::tcStop;
-    Timer1.start();
-    QEventLoop loop;
-    m_loop = &loop;
     emit shown();
-    loop.exec();
-    m_loop = nullptr;
-    Timer1.stop();
-    emit closed(m_result);
-    return m_result;
+    tickUntilEnd();
+    closeHandles();
+    return m_sequenceEnded ? kDownloaded : kClosedByUser;
+}
+
+void DownloadSession::tickUntilEnd()
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kTick = std::chrono::milliseconds(kTickMs);
+    Clock::time_point nextTick = Clock::now() + kTick;
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait_until(lock, nextTick, [this] { return m_cancelled || !m_events.empty(); });
+        if (m_cancelled)
+            return;
+        if (!m_events.empty()) {
+            const auto [kind, value] = m_events.front();
+            m_events.pop_front();
+            lock.unlock();
+            CommServerEvent(kind, value);
+            lock.lock();
+            continue;
+        }
+        if (Clock::now() < nextTick)
+            continue;
+        lock.unlock();
+        Timer1Timer();
+        lock.lock();
+        if (m_sequenceEnded)
+            return;
+        // A tick that outlasted its interval is followed by the next one a whole interval
+        // later, as a window timer's ticks do not pile up.
+        nextTick += kTick;
+        if (const Clock::time_point now = Clock::now(); nextTick <= now)
+            nextTick = now + kTick;
+    }
 }
 
 void DownloadSession::closeByUser()
 {
-    closeWith(kClosedByUser);
+    const int download = m_download.load();
+    if (QThread::currentThread() == thread()) {
+        endWait(kClosedByUser);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this, download] {
+            if (download == m_download.load())
+                endWait(kClosedByUser);
+        },
+        Qt::QueuedConnection);
 }
 
-void DownloadSession::closeWith(int result)
+void DownloadSession::endWait(int result)
 {
     if (!m_loop)
         return;
     m_result = result;
-    m_loop->quit();
+    // Queued, so that an end before the loop has started is not lost.
+    QMetaObject::invokeMethod(m_loop, &QEventLoop::quit, Qt::QueuedConnection);
+    m_loop = nullptr;
+}
+
+void DownloadSession::cancel()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_cancelled = true;
+    }
+    m_wake.notify_all();
+    closeHandles();
+}
+
+bool DownloadSession::cancelled()
+{
+    const std::lock_guard lock(m_mutex);
+    return m_cancelled;
+}
+
+bool DownloadSession::keepOpen(quint32 &handle, quint32 opened)
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_cancelled)
+        return false;
+    handle = opened;
+    return true;
+}
+
+void DownloadSession::closeHandles()
+{
+    quint32 client = 0;
+    quint32 project = 0;
+    {
+        const std::lock_guard lock(m_mutex);
+        client = std::exchange(m_openClient, 0);
+        project = std::exchange(m_openProject, 0);
+    }
+    if (project != 0)
+        m_middleware.CloseProject(client, project);
+    if (client != 0)
+        m_middleware.Disconnect(client);
 }
 
 void DownloadSession::Timer1Timer()
@@ -130,6 +258,8 @@ void DownloadSession::Timer1Timer()
     char buffer[K5MW_VALUE_BUFFER] = {};
     const qint32 read =
         m_middleware.GetBinValue(CommClient, CommProject, kStatusName, 0, buffer, nullptr, nullptr);
+    if (cancelled())
+        return; // the user closed while the device was asked: its answer moves nothing
     if (read != 0) {
         AddLine(QString::asprintf("K5MW_GetBinValue returned %d", int(read)));
     } else {
@@ -162,7 +292,7 @@ void DownloadSession::Timer1Timer()
         break;
     case TTimerCommand::tcClose:
         TimerCmd = TTimerCommand::tcNone;
-        closeWith(kDownloaded);
+        m_sequenceEnded = true;
         break;
     }
 }
@@ -171,6 +301,8 @@ void DownloadSession::execute(const QString &command, TCommandState accepted,
                               const QString &refusal)
 {
     const qint32 result = m_middleware.Execute(CommClient, CommProject, command);
+    if (cancelled())
+        return;
     if (result != 0) {
         AddLine(refusal.arg(result)); // the command stays and is tried again next tick
         return;
@@ -181,15 +313,16 @@ void DownloadSession::execute(const QString &command, TCommandState accepted,
 
 void DownloadSession::receiveEvent(void *context, unsigned kind, unsigned value)
 {
+    // The middleware's thread: the event waits for the download's thread, which takes it
+    // between two calls. None is taken outside a download.
     auto *self = static_cast<DownloadSession *>(context);
-    const int download = self->m_download.load();
-    QMetaObject::invokeMethod(
-        self,
-        [self, download, kind, value] {
-            if (self->m_loop && download == self->m_download.load())
-                self->CommServerEvent(kind, value);
-        },
-        Qt::QueuedConnection);
+    {
+        const std::lock_guard lock(self->m_mutex);
+        if (!self->m_taking)
+            return;
+        self->m_events.emplace_back(kind, value);
+    }
+    self->m_wake.notify_all();
 }
 
 void DownloadSession::CommServerEvent(unsigned kind, unsigned value)

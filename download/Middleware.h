@@ -7,6 +7,10 @@
 
 // The middleware calls the download makes, as the middleware library offers them. Texts are
 // given as Unicode and reach the library as 8-bit text.
+//
+// A call waits for the device. CloseProject and Disconnect may be called from another thread
+// while a call of that client waits: the waiting call, an OpenProject included, then returns
+// at once as failed. That is how a user's close ends a download whatever the device does.
 class Middleware {
 public:
     virtual ~Middleware() = default;

@@ -32,6 +32,9 @@ MiddlewareLibrary::~MiddlewareLibrary() = default;
 
 template <typename Pointer> Pointer MiddlewareLibrary::entry(Pointer &slot, const char *name)
 {
+    // A download closed by its user disconnects from the user's thread while the download's
+    // own thread may be binding its next call.
+    const std::lock_guard lock(m_loading);
     if (slot)
         return slot;
     if (!m_library)

@@ -5,11 +5,13 @@
 #include <QLibrary>
 
 #include <memory>
+#include <mutex>
 
 // The middleware library K5MW, loaded by its bare name (the program's own folder first, then
 // the system's search path) on the first call that needs it and kept until the program ends.
 // Each entry point is looked up on its first use and remembered. When the library or an
 // entry point is missing, the call fails: a 0 handle, the error code -1, or nothing done.
+// Calls may come from several threads.
 class MiddlewareLibrary final : public Middleware {
 public:
     explicit MiddlewareLibrary(const QString &libraryName = QStringLiteral("K5MW"));
@@ -35,4 +37,5 @@ private:
     QString m_libraryName;
     std::unique_ptr<QLibrary> m_library; // null until loaded
     std::unique_ptr<Entries> m_entries;
+    std::mutex m_loading; // guards the library and the entries while they are bound
 };

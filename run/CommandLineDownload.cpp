@@ -10,34 +10,41 @@
 
 #include <atomic>
 #include <csignal>
+#include <functional>
 
 namespace {
 
 std::atomic<bool> interrupted{false};
+void (*previousHandler)(int) = SIG_DFL;
 
 extern "C" void onInterrupt(int)
 {
     interrupted = true;
+    // The download closes within a moment; a second Ctrl-C ends the program at once, as it
+    // would without a download.
+    std::signal(SIGINT, previousHandler);
 }
 
-// Ctrl-C while the download runs closes it; the previous handler comes back afterwards.
+// Ctrl-C while the download runs closes it as the dialog's close box does; the previous
+// handler comes back afterwards.
 class InterruptCloses {
 public:
-    explicit InterruptCloses(DownloadSession &session)
+    InterruptCloses(DownloadSession &session, const std::function<void()> &onClose)
     {
         interrupted = false;
-        m_previous = std::signal(SIGINT, onInterrupt);
-        QObject::connect(&m_poll, &QTimer::timeout, &session, [&session] {
-            if (interrupted.exchange(false) && session.running())
+        previousHandler = std::signal(SIGINT, onInterrupt);
+        QObject::connect(&m_poll, &QTimer::timeout, &session, [&session, onClose] {
+            if (session.running() && interrupted.exchange(false)) {
+                onClose();
                 session.closeByUser();
+            }
         });
         m_poll.start(100);
     }
-    ~InterruptCloses() { std::signal(SIGINT, m_previous); }
+    ~InterruptCloses() { std::signal(SIGINT, previousHandler); }
 
 private:
     QTimer m_poll;
-    void (*m_previous)(int) = SIG_DFL;
 };
 
 } // namespace
@@ -59,7 +66,9 @@ int downloadFromCommandLine(RunLog &log, const QString &IpAddress, const QString
     int result = DownloadSession::kNotConnected;
     QObject::connect(&session, &DownloadSession::closed, &session,
                      [&result](int r) { result = r; });
-    InterruptCloses interrupt(session);
+    const InterruptCloses interrupt(session, [&] {
+        print(QStringLiteral("  download: "), QStringLiteral("closed by Ctrl-C"));
+    });
     DownloadProject(session, log, IpAddress, ProjectFolder);
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "interfaces/K5mwApi.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -21,18 +22,29 @@ struct CloseAddressInfo {
     void operator()(addrinfo *info) const { freeaddrinfo(info); }
 };
 
-// Waits for a non-blocking connect to finish; true when it succeeded in time.
-bool finishConnect(int fd, int timeoutMs)
+// How often a connection being made asks whether its caller has gone.
+constexpr int kAbandonCheckMs = 100;
+
+// Waits for a non-blocking connect to finish; true when it succeeded in time and the caller
+// is still there.
+bool finishConnect(int fd, int timeoutMs, const DeviceLink::Abandoned &abandoned)
 {
     pollfd wanted{fd, POLLOUT, 0};
-    if (poll(&wanted, 1, timeoutMs) != 1)
-        return false;
+    for (int waited = 0;; waited += kAbandonCheckMs) {
+        if (abandoned())
+            return false;
+        const int ready = poll(&wanted, 1, std::min(kAbandonCheckMs, timeoutMs - waited));
+        if (ready == 1)
+            break;
+        if ((ready < 0 && errno != EINTR) || waited + kAbandonCheckMs >= timeoutMs)
+            return false;
+    }
     int error = 0;
     socklen_t length = sizeof error;
     return getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
 }
 
-int connectTo(const DeviceAddress &address, int timeoutMs)
+int connectTo(const DeviceAddress &address, int timeoutMs, const DeviceLink::Abandoned &abandoned)
 {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -48,7 +60,7 @@ int connectTo(const DeviceAddress &address, int timeoutMs)
         if (fd < 0)
             continue;
         const bool connected = ::connect(fd, candidate->ai_addr, candidate->ai_addrlen) == 0 ||
-                               (errno == EINPROGRESS && finishConnect(fd, timeoutMs));
+                               (errno == EINPROGRESS && finishConnect(fd, timeoutMs, abandoned));
         if (connected) {
             fcntl(fd, F_SETFL, fcntl(fd, F_GETFL, 0) & ~O_NONBLOCK);
             return fd;
@@ -79,19 +91,20 @@ bool sendAll(int fd, const std::string &bytes, int timeoutMs)
 
 } // namespace
 
-std::unique_ptr<DeviceLink> DeviceLink::open(const DeviceAddress &address, EventHandler onEvent,
-                                             int timeoutMs)
+std::shared_ptr<DeviceLink> DeviceLink::connect(const DeviceAddress &address, EventHandler onEvent,
+                                                int timeoutMs, const Abandoned &abandoned)
 {
-    const int fd = connectTo(address, timeoutMs);
+    const int fd = connectTo(address, timeoutMs, abandoned);
     if (fd < 0)
         return nullptr;
     const int yes = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-    std::unique_ptr<DeviceLink> link(new DeviceLink(fd, std::move(onEvent), timeoutMs));
-    // Anything listening on the port may accept the connection; only a device answers this.
-    if (link->request("Hello", "K5MW") != 0)
-        return nullptr;
-    return link;
+    return std::shared_ptr<DeviceLink>(new DeviceLink(fd, std::move(onEvent), timeoutMs));
+}
+
+bool DeviceLink::greet()
+{
+    return request("Hello", "K5MW") == 0;
 }
 
 DeviceLink::DeviceLink(int fd, EventHandler onEvent, int timeoutMs)

@@ -20,9 +20,17 @@ class DeviceLink {
 public:
     using EventHandler = std::function<void(std::uint32_t kind, std::uint32_t value)>;
 
-    // Connects and greets the device; gives nothing when no device answers within timeoutMs.
-    static std::unique_ptr<DeviceLink> open(const DeviceAddress &address, EventHandler onEvent,
-                                            int timeoutMs);
+    // Tells a connection being made that its caller has gone.
+    using Abandoned = std::function<bool()>;
+
+    // Connects to the device; gives nothing when the connection is not made within timeoutMs
+    // or the caller abandons it meanwhile (asked about every tenth of a second).
+    static std::shared_ptr<DeviceLink> connect(const DeviceAddress &address, EventHandler onEvent,
+                                               int timeoutMs, const Abandoned &abandoned);
+    // Greets the device: anything listening on the port may accept the connection, only a
+    // device answers this. False when it does not within the timeout or the link is shut
+    // down meanwhile.
+    bool greet();
     ~DeviceLink();
     DeviceLink(const DeviceLink &) = delete;
     DeviceLink &operator=(const DeviceLink &) = delete;

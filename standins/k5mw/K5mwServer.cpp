@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -75,6 +76,13 @@ void Server::disconnect(std::uint32_t client)
                 ++it;
             }
         }
+        for (const auto &opening : m_openings) {
+            if (opening->client != client)
+                continue;
+            opening->abandoned = true;
+            if (opening->link)
+                links.push_back(opening->link);
+        }
     }
     for (const auto &link : links)
         link->shutdown();
@@ -86,28 +94,49 @@ std::uint32_t Server::openProject(std::uint32_t client, const char *address)
     if (!parsed)
         return 0;
     K5mwEventSink sink;
+    const auto opening = std::make_shared<Opening>();
+    opening->client = client;
     {
         std::lock_guard lock(m_mutex);
         const auto it = m_clients.find(client);
         if (it == m_clients.end())
             return 0;
         sink = it->second.sink;
+        m_openings.push_back(opening);
     }
+    // However the open ends, it is no longer one a disconnect has to abandon.
+    const std::unique_ptr<Opening, std::function<void(Opening *)>> forget(
+        opening.get(), [this](Opening *done) {
+            std::lock_guard lock(m_mutex);
+            m_openings.remove_if([done](const auto &o) { return o.get() == done; });
+        });
     DeviceLink::EventHandler onEvent;
     if (sink.event) {
         onEvent = [sink](std::uint32_t kind, std::uint32_t value) {
             sink.event(sink.context, kind, value);
         };
     }
-    std::shared_ptr<DeviceLink> link = DeviceLink::open(*parsed, onEvent, replyTimeoutMs());
+    const std::shared_ptr<DeviceLink> link =
+        DeviceLink::connect(*parsed, onEvent, replyTimeoutMs(), [this, &opening] {
+            std::lock_guard lock(m_mutex);
+            return opening->abandoned;
+        });
     if (!link)
+        return 0;
+    {
+        std::lock_guard lock(m_mutex);
+        if (opening->abandoned)
+            return 0;
+        opening->link = link; // from now on a disconnect shuts it down
+    }
+    if (!link->greet())
         return 0;
     std::lock_guard lock(m_mutex);
     // The client may have disconnected while the device was reached.
-    if (m_clients.count(client) == 0)
+    if (opening->abandoned || m_clients.count(client) == 0)
         return 0;
     const std::uint32_t handle = ++m_lastHandle;
-    m_projects[handle] = Project{client, std::move(link)};
+    m_projects[handle] = Project{client, link};
     return handle;
 }
 

@@ -4,6 +4,7 @@
 #include "interfaces/K5mwApi.h"
 
 #include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -33,12 +34,20 @@ private:
         std::uint32_t client = 0;
         std::shared_ptr<DeviceLink> link;
     };
+    // A project being opened: its client's disconnect abandons it, shutting down its link
+    // once there is one, so that the open returns at once whatever the device does.
+    struct Opening {
+        std::uint32_t client = 0;
+        bool abandoned = false;
+        std::shared_ptr<DeviceLink> link;
+    };
 
     std::shared_ptr<DeviceLink> link(std::uint32_t client, std::uint32_t project);
 
     std::mutex m_mutex;
     std::map<std::uint32_t, Client> m_clients;
     std::map<std::uint32_t, Project> m_projects;
+    std::list<std::shared_ptr<Opening>> m_openings;
     std::uint32_t m_lastHandle = 0; // clients and projects share one count, never reused
 };
 

@@ -9,7 +9,8 @@ namespace rtusim {
 const char *const kSimUsage =
     "usage: orvane-rtu-sim [--port N] [--bind ADDRESS] [--state running|stopped|none]\n"
     "                      [--refuse COMMAND=N]... [--delay MS] [--drop-after N]\n"
-    "                      [--settle MS] [--load-time MS] [--frame-timeout MS] [--quiet]\n";
+    "                      [--settle MS] [--load-time MS] [--frame-timeout MS]\n"
+    "                      [--mute | --mute-after N] [--quiet]\n";
 
 namespace {
 
@@ -82,6 +83,8 @@ const OptionRule kRules[] = {
                     const std::string &t) { return setNumber(o.device.settleMs, t, 0, kMaxMs); }},
     {"--load-time",
      [](SimOptions &o, const std::string &t) { return setNumber(o.device.loadMs, t, 0, kMaxMs); }},
+    {"--mute-after",
+     [](SimOptions &o, const std::string &t) { return setNumber(o.muteAfter, t, 0, kMaxCount); }},
     {"--frame-timeout",
      [](SimOptions &o, const std::string &t) { return setNumber(o.frameTimeoutMs, t, 1, kMaxMs); }},
 };
@@ -95,6 +98,10 @@ std::optional<SimOptions> parseSimOptions(int argc, const char *const *argv, std
         const std::string arg = argv[i];
         if (arg == "--quiet") {
             options.quiet = true;
+            continue;
+        }
+        if (arg == "--mute") {
+            options.muteAfter = 0;
             continue;
         }
         const OptionRule *rule = nullptr;

@@ -14,6 +14,8 @@ struct SimOptions {
     int delayMs = 0;           // every answer and event is sent this much later
     int dropAfter = 0;         // a connection is closed on receiving its Nth frame; 0 = never
     int frameTimeoutMs = 5000; // a frame begun and not finished in this time drops the peer
+    int muteAfter = -1;        // requests a connection gets answers to before the device falls
+                               // silent on it (reads on, answers and posts nothing); -1 = never
     bool quiet = false;
 };
 

@@ -170,6 +170,12 @@ void SimServer::receive(Connection &connection, std::int64_t now)
             connection.pending.clear();
             return;
         }
+        if (m_options.muteAfter >= 0 && connection.framesReceived > m_options.muteAfter) {
+            if (!connection.mute)
+                log("mute: no more answers on this connection");
+            connection.mute = true;
+            continue;
+        }
         answer(connection, frame, now);
         if (connection.closing)
             return;
@@ -209,7 +215,7 @@ void SimServer::broadcastDueEvents(std::int64_t now)
 {
     for (const k5mw::Event &event : m_device.takeDue(now)) {
         for (Connection &connection : m_connections) {
-            if (!connection.closing)
+            if (!connection.closing && !connection.mute)
                 queue(connection, now, k5mw::encodeEvent(event));
         }
     }

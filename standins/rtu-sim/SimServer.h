@@ -37,6 +37,7 @@ private:
         std::list<Pending> pending;       // in due order, ties in sending order
         std::string outgoing;             // due bytes not yet taken by the socket
         bool closing = false;
+        bool mute = false; // answers and posts nothing any more
     };
 
     void accept(std::int64_t nowMs);

@@ -5,6 +5,7 @@
 #include "support/CompiledApplication.h"
 #include "support/RtuSimProcess.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -134,6 +135,48 @@ TEST_F(DownloadToDevice, UserClosingWhileACommandIsRefusedGivesResultTwo)
         EXPECT_EQ(session.DownloadCode(device.address(), project), 2);
         QObject::disconnect(closer);
         EXPECT_EQ(session.lines().last(), c.refusal);
+        EXPECT_FALSE(session.running());
+    }
+}
+
+TEST_F(DownloadToDevice, UserCloseEndsTheDownloadAtOnceWhenTheDeviceNeverAnswers)
+{
+    // The device takes the connection and then answers nothing: from the greeting on, while
+    // the project is opened; or from the first status read on, while the dialog is shown.
+    struct Case {
+        const char *name;
+        QStringList options;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"silent from the greeting", {"--quiet", "--mute"}, false},
+        {"silent after the greeting", {"--quiet", "--mute-after", "1"}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RtuSimProcess device(c.options);
+        ASSERT_NE(device.port(), 0) << device.error().toStdString();
+        bool shown = false;
+        QElapsedTimer sinceClose;
+        const auto close = [&] {
+            sinceClose.start();
+            session.closeByUser();
+        };
+        // The open waits for the greeting's answer; the first tick, 500 ms after the dialog
+        // appeared, waits for the status.
+        const auto onShown = QObject::connect(&session, &DownloadSession::shown, &session, [&] {
+            shown = true;
+            QTimer::singleShot(800, &session, close);
+        });
+        if (!c.shown)
+            QTimer::singleShot(500, &session, close);
+        EXPECT_EQ(session.DownloadCode(device.address(), project), DownloadSession::kClosedByUser);
+        QObject::disconnect(onShown);
+        ASSERT_TRUE(sinceClose.isValid());
+        EXPECT_LT(sinceClose.elapsed(), 1000);
+        EXPECT_EQ(shown, c.shown);
+        // The call the close cut short adds nothing.
+        EXPECT_EQ(session.lines(), QStringList{"Downloading to IP : " + device.address()});
         EXPECT_FALSE(session.running());
     }
 }

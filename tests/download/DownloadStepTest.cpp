@@ -2,6 +2,7 @@
 #include "download/DownloadSession.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -104,7 +105,7 @@ TEST(DownloadStep, RunningStatusAfterTheStartEndsTheDownloadWithResultOne)
     EXPECT_EQ(middleware.calls.mid(middleware.calls.size() - 2),
               (QStringList{"CloseProject 11 22", "Disconnect 11"}));
     EXPECT_EQ(session.CommClient, 0u);
-    EXPECT_FALSE(session.Timer1.isActive());
+    EXPECT_FALSE(session.running());
 }
 
 TEST(DownloadStep, ApplicationReceivedWhileTheStopIsPendingStartsAtTheNextTick)

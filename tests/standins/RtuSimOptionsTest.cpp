@@ -15,6 +15,7 @@ TEST(RtuSimOptions, MistakesOnTheCommandLineEndTheSimulatorWithTheOptionNamed)
         {{"--refuse", "=3"}, "bad value for --refuse: =3"},
         {{"--delay", "-5"}, "bad value for --delay: -5"},
         {{"--drop-after", "x"}, "bad value for --drop-after: x"},
+        {{"--mute-after", "-1"}, "bad value for --mute-after: -1"},
         {{"--bind", "not-an-address", "--port", "0"}, "not an IPv4 address: not-an-address"},
         {{"--verbose"}, "unknown option --verbose"},
     };

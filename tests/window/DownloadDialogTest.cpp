@@ -1,13 +1,17 @@
 #include "app/DownloadDialog.h"
 #include "download/DownloadSession.h"
+#include "download/MiddlewareLibrary.h"
 #include "download/ScriptedMiddleware.h"
 #include "support/QtPrinters.h"
+#include "support/RtuSimProcess.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 #include <gmock/gmock.h>
@@ -107,4 +111,41 @@ TEST(DownloadDialog, NotShownWhenTheMiddlewareCannotConnect)
     EXPECT_FALSE(download.visibleWhileWaiting);
     EXPECT_TRUE(download.dialog.isHidden());
     EXPECT_THAT(download.lines(), Contains("Can not connect to K5MW library"));
+}
+
+TEST(DownloadDialog, CloseBoxActsAtOnceAndTheWindowKeepsAnsweringWhenTheDeviceNeverAnswers)
+{
+    // The device answers the greeting and then nothing: each status read waits 5 s for it.
+    RtuSimProcess device({"--quiet", "--mute-after", "1"});
+    ASSERT_NE(device.port(), 0) << device.error().toStdString();
+    QTemporaryDir project;
+    MiddlewareLibrary middleware;
+    DownloadSession session(middleware);
+    DownloadDialog dialog(session);
+    // The longest the window's thread went without handling its events while the dialog
+    // was up.
+    QElapsedTimer sinceBeat;
+    qint64 longestPause = 0;
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, &dialog,
+                     [&] { longestPause = std::max(longestPause, sinceBeat.restart()); });
+    QElapsedTimer sinceClose;
+    QObject::connect(&session, &DownloadSession::shown, &dialog, [&] {
+        sinceBeat.start();
+        beat.start(20);
+        // By then the first tick waits for the device.
+        QTimer::singleShot(1500, &dialog, [&] {
+            EXPECT_TRUE(dialog.isVisible());
+            sinceClose.start();
+            dialog.close();
+        });
+    });
+    QTimer::singleShot(20000, &session, [&] { session.closeByUser(); }); // a fault fails, not hangs
+    EXPECT_EQ(session.DownloadCode(device.address(), project.path()),
+              DownloadSession::kClosedByUser);
+    beat.stop();
+    ASSERT_TRUE(sinceClose.isValid());
+    EXPECT_LT(sinceClose.elapsed(), 1000);
+    EXPECT_LT(longestPause, 500);
+    EXPECT_TRUE(dialog.isHidden());
 }

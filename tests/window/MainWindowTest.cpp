@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 #include "app/OptionStore.h"
+#include "app/LogView.h"
 #include "app/OptionsDialog.h"
 #include "app/PlanDialog.h"
 #include "download/ScriptedMiddleware.h"
@@ -22,11 +23,14 @@
 #include <QScopeGuard>
 #include <QSettings>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <ctime>
 #include <gmock/gmock.h>
+#include <limits>
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -107,9 +111,8 @@ TEST_F(WindowTest, FirstStartWithoutStoredSettings)
     auto window = open();
     EXPECT_EQ(window->windowTitle(), "Virerur Code generator V1.53B1 (2017/06/30) XE (Macros)");
     EXPECT_THAT(logTexts(window->log()), ElementsAre("Using default parameteres"));
-    auto *log = child<QListWidget>(*window, "ListBox1");
-    ASSERT_EQ(log->count(), 1);
-    EXPECT_EQ(log->item(0)->text(), window->log().lines().front());
+    auto *log = child<LogView>(*window, "ListBox1");
+    EXPECT_EQ(log->lines(), window->log().lines());
     EXPECT_THAT(entries(box(*window, 0)), ElementsAre("Use active sheet in Excel"));
     for (int i = 1; i < 4; ++i)
         EXPECT_THAT(entries(box(*window, i)), ElementsAre("<No Excel file>"));
@@ -123,6 +126,33 @@ TEST_F(WindowTest, FirstStartWithoutStoredSettings)
     EXPECT_TRUE(child<QWidget>(*window, "ImgMinus")->isHidden());
     EXPECT_TRUE(child<QWidget>(*window, "CompilerErrorList")->isHidden());
     EXPECT_EQ(window->size(), QSize(447, 604));
+}
+
+// A long run's log must not hold the window: each line costs the same however many came
+// before. The lines come faster than a screen frame, as a run's do, so the view paints as it
+// goes. Processor time, the least of two rounds, so that other load on the machine does not
+// count; ten times the lines cost about 10 times as much when the cost is linear, 100 times
+// when it grows with the square of the lines.
+TEST_F(WindowTest, AddingLogLinesCostsInProportionToTheirNumber)
+{
+    auto window = open();
+    window->show();
+    const auto cost = [&window](int lines) {
+        std::clock_t least = std::numeric_limits<std::clock_t>::max();
+        for (int round = 0; round < 2; ++round) {
+            window->log().clear();
+            QApplication::processEvents();
+            const std::clock_t begin = std::clock();
+            for (int i = 0; i < lines; ++i)
+                window->log().LogLine(QStringLiteral("Writing variable SIG_%1").arg(i));
+            least = std::min(least, std::clock() - begin);
+        }
+        return double(std::max<std::clock_t>(least, 1));
+    };
+    const double few = cost(500);
+    const double many = cost(5000);
+    EXPECT_LT(many / few, 25.0) << "500 lines: " << few << " ticks, 5000 lines: " << many;
+    EXPECT_EQ(child<LogView>(*window, "ListBox1")->count(), 5000);
 }
 
 TEST_F(WindowTest, StoreWithOnlyTheTwoActionsAppliesThemAndDefaultsTheRest)
@@ -454,11 +484,8 @@ TEST_F(DemoWindowTest, GenerateRunsToTheEndWithTheLogLinesInOrder)
     EXPECT_TRUE(child<QPushButton>(*window, "BtnGenerate")->isEnabled());
 
     const QStringList lines = window->log().lines();
-    auto *list = child<QListWidget>(*window, "ListBox1");
-    QStringList shownLines;
-    for (int i = 0; i < list->count(); ++i)
-        shownLines << list->item(i)->text();
-    EXPECT_EQ(shownLines, lines);
+    auto *list = child<LogView>(*window, "ListBox1");
+    EXPECT_EQ(list->lines(), lines);
     EXPECT_EQ(list->currentRow(), list->count() - 1);
     const QStringList texts = logTexts(window->log());
     ASSERT_FALSE(texts.isEmpty());
@@ -503,8 +530,8 @@ TEST_F(DemoWindowTest, ClosingTheDownloadDialogEndsTheDownloadAndTheCommandGoesO
         if (dialog->isVisible() && !shownWhileWaiting) {
             shownWhileWaiting = true;
             // The command is still running, and the window already shows its lines.
-            auto *list = child<QListWidget>(*window, "ListBox1");
-            lastShownLine = list->count() > 0 ? list->item(list->count() - 1)->text() : "";
+            auto *list = child<LogView>(*window, "ListBox1");
+            lastShownLine = list->lines().value(list->count() - 1);
             generateEnabled = child<QPushButton>(*window, "BtnGenerate")->isEnabled();
             dialog->close();
         }
@@ -519,6 +546,35 @@ TEST_F(DemoWindowTest, ClosingTheDownloadDialogEndsTheDownloadAndTheCommandGoesO
     EXPECT_EQ(outcome.download, 2);
     EXPECT_EQ(logTexts(window->log()).back(), "Project probably not downloaded");
     ASSERT_EQ(shown.size(), 1); // the workbench start still follows
+}
+
+TEST_F(DemoWindowTest, ClosingTheWindowDuringACommandClosesItWhenTheCommandEnds)
+{
+    auto window = open();
+    window->show();
+    auto *dialog = window->findChild<QDialog *>("TDownloadForm");
+    ASSERT_NE(dialog, nullptr);
+    middleware.onExecute = [](const QString &) { return 0; }; // the device never stops
+    QString statusWhileRunning;
+    bool openWhileRunning = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, dialog, [&] {
+        if (dialog->isVisible() && statusWhileRunning.isEmpty()) {
+            window->close();
+            statusWhileRunning = window->statusBar()->currentMessage();
+            openWhileRunning = window->isVisible();
+            dialog->close(); // the command goes on to its end
+        }
+    });
+    poll.start(50);
+    ASSERT_TRUE(generate(*window, false));
+    EXPECT_EQ(statusWhileRunning, "Generating: the window closes when it ends");
+    EXPECT_TRUE(openWhileRunning);
+    EXPECT_FALSE(window->isVisible());
+    // Closing saved the settings: the history names the workbook the command ran.
+    QFile history(historyPath());
+    ASSERT_TRUE(history.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(history.readAll().contains("substation.xlsx"));
 }
 
 TEST_F(DemoWindowTest, TemplateViewShowsTheRunsDescriptors)
