@@ -25,7 +25,6 @@
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
-#include <com/sun/star/util/XNumberFormatsSupplier.hpp>
 #include <csignal>
 #include <unistd.h>
 
@@ -144,8 +143,8 @@ class CalcSheet final : public OfficeSheet {
 public:
     CalcSheet(const CalcBridge &bridge, std::shared_ptr<QString> alive,
               std::shared_ptr<const int> macroRuns, QString document,
-              uno::Reference<sheet::XSpreadsheet> sheet,
-              uno::Reference<util::XNumberFormats> formats, std::chrono::milliseconds limit)
+              uno::Reference<sheet::XSpreadsheet> sheet, CalcFormats formats,
+              std::chrono::milliseconds limit)
         : m_bridge(bridge), m_alive(std::move(alive)), m_macroRuns(std::move(macroRuns)),
           m_document(std::move(document)), m_sheet(std::move(sheet)), m_formats(std::move(formats)),
           m_limit(limit)
@@ -216,7 +215,7 @@ private:
     mutable Fetched m_cache;
     QString m_document;
     uno::Reference<sheet::XSpreadsheet> m_sheet;
-    uno::Reference<util::XNumberFormats> m_formats;
+    CalcFormats m_formats;
     std::chrono::milliseconds m_limit;
 };
 
@@ -521,11 +520,8 @@ std::shared_ptr<OfficeSheet> CalcBridge::sheet(int n)
                 throw Failure(document + QStringLiteral(": there is no sheet %1").arg(n));
             uno::Reference<sheet::XSpreadsheet> sheet(sheets->getByIndex(n - 1),
                                                       uno::UNO_QUERY_THROW);
-            const auto formats =
-                uno::Reference<util::XNumberFormatsSupplier>(model, uno::UNO_QUERY_THROW)
-                    ->getNumberFormats();
             return std::make_shared<CalcSheet>(*this, m_alive, m_macroRuns, document, sheet,
-                                               formats, callLimit());
+                                               calcFormats(model), callLimit());
         });
 }
 

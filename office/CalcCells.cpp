@@ -2,6 +2,7 @@
 
 #include "office/UnoText.h"
 
+#include <QDate>
 #include <QHash>
 #include <algorithm>
 #include <com/sun/star/beans/XPropertySet.hpp>
@@ -16,7 +17,9 @@
 #include <com/sun/star/sheet/XUsedAreaCursor.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
+#include <com/sun/star/util/Date.hpp>
 #include <com/sun/star/util/NumberFormat.hpp>
+#include <com/sun/star/util/XNumberFormatsSupplier.hpp>
 
 using namespace css;
 
@@ -105,9 +108,10 @@ void forEachCell(const uno::Sequence<table::CellRangeAddress> &addresses, Visit 
                 visit(int(r), int(c));
 }
 
-// Numbers whose format is a date, a time or logical become dates and booleans.
-void applyFormats(const uno::Reference<table::XCellRange> &range,
-                  const uno::Reference<util::XNumberFormats> &formats, Block &b)
+// Numbers whose format is a date, a time or logical become dates and booleans; a date counts
+// from 1899-12-30 whatever the document's null date.
+void applyFormats(const uno::Reference<table::XCellRange> &range, const CalcFormats &formats,
+                  Block &b)
 {
     QHash<sal_Int32, CellKind> known;
     const uno::Reference<container::XIndexAccess> groups =
@@ -118,7 +122,7 @@ void applyFormats(const uno::Reference<table::XCellRange> &range,
                                                         uno::UNO_QUERY_THROW);
         sal_Int32 key = 0;
         group->getPropertyValue("NumberFormat") >>= key;
-        const CellKind kind = kindOfFormat(formats, key, known);
+        const CellKind kind = kindOfFormat(formats.formats, key, known);
         if (kind == CellKind::Number)
             continue;
         const auto addresses = uno::Reference<sheet::XSheetCellRanges>(group, uno::UNO_QUERY_THROW)
@@ -127,8 +131,11 @@ void applyFormats(const uno::Reference<table::XCellRange> &range,
             if (!b.contains(r, c))
                 return;
             CellValue &cell = b.at(r, c);
-            if (cell.kind == CellKind::Number)
-                cell.kind = kind;
+            if (cell.kind != CellKind::Number)
+                return;
+            cell.kind = kind;
+            if (kind == CellKind::Date)
+                cell.number += formats.nullDateDays;
         });
     }
 }
@@ -150,9 +157,22 @@ void applyErrors(const uno::Reference<table::XCellRange> &range,
 
 } // namespace
 
+CalcFormats calcFormats(const uno::Reference<uno::XInterface> &document)
+{
+    CalcFormats formats;
+    formats.formats = uno::Reference<util::XNumberFormatsSupplier>(document, uno::UNO_QUERY_THROW)
+                          ->getNumberFormats();
+    util::Date nullDate;
+    if (uno::Reference<beans::XPropertySet>(document, uno::UNO_QUERY_THROW)
+            ->getPropertyValue("NullDate") >>= nullDate)
+        formats.nullDateDays =
+            double(QDate(1899, 12, 30).daysTo(QDate(nullDate.Year, nullDate.Month, nullDate.Day)));
+    return formats;
+}
+
 std::vector<CellValue> readCalcCells(const uno::Reference<sheet::XSpreadsheet> &sheet,
-                                     const uno::Reference<util::XNumberFormats> &formats, int top,
-                                     int left, int rows, int columns)
+                                     const CalcFormats &formats, int top, int left, int rows,
+                                     int columns)
 {
     std::vector<CellValue> cells(std::size_t(rows) * std::size_t(columns));
     const auto [lastRow, lastColumn] = usedEnd(sheet);

@@ -124,8 +124,7 @@ std::vector<std::pair<QString, QByteArray>> MultiTaskWorkspaceFiles(const QStrin
     const ZipArchive zip(
         QStringLiteral("MTaskTmpl.zip"),
         QByteArray::fromRawData(reinterpret_cast<const char *>(kMultiTaskTemplateZip),
-                                qsizetype(kMultiTaskTemplateZip_size)),
-        ZipArchive::Check::Lenient);
+                                qsizetype(kMultiTaskTemplateZip_size)));
     const QString top = kTemplateFolder + u'/';
     std::vector<std::pair<QString, QByteArray>> files;
     for (const QString &entry : zip.names()) {

@@ -46,7 +46,7 @@ void makeFolder(const QString &path, const QString &zipFile)
 
 bool UnzipFile(const QString &ZipFile, const QString &DestFolder, const QString &Filter)
 {
-    const ZipArchive archive(ZipFile, ZipArchive::Check::Lenient);
+    const ZipArchive archive(ZipFile);
     const QStringList names = archive.names();
     for (const QString &name : names) {
         if (leavesDestination(name))

@@ -24,6 +24,7 @@ constexpr std::uint16_t Formula = 0x0006;
 constexpr std::uint16_t Eof = 0x000A;
 constexpr std::uint16_t DateMode = 0x0022;
 constexpr std::uint16_t FilePass = 0x002F;
+constexpr std::uint16_t CodePage = 0x0042;
 constexpr std::uint16_t Continue = 0x003C;
 constexpr std::uint16_t WsBool = 0x0081;
 constexpr std::uint16_t BoundSheet = 0x0085;

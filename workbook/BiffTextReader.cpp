@@ -85,13 +85,18 @@ void BiffTextReader::skip(std::uint64_t count)
     }
 }
 
+void BiffTextReader::skipAtMost(std::uint64_t count)
+{
+    skip(std::min(count, bytesLeft()));
+}
+
 void BiffTextReader::readCharacters(QString &text, std::uint32_t count, bool wide)
 {
     while (count > 0) {
         if (m_offset >= m_segments[m_segment].size) {
             // The characters go on in the next CONTINUE record, after its own option byte.
             if (m_segment + 1 >= m_segments.size())
-                failPastEnd();
+                return; // cut at the end of the bytes: read as far as it goes
             ++m_segment;
             m_offset = 0;
             if (m_segments[m_segment].size == 0)
@@ -103,8 +108,12 @@ void BiffTextReader::readCharacters(QString &text, std::uint32_t count, bool wid
         const int here = m_segments[m_segment].size - m_offset;
         const std::uint32_t fit = std::uint32_t(wide ? here / 2 : here);
         const std::uint32_t take = std::min(count, fit);
-        if (take == 0) // half a 16-bit character at the end of a record
-            failPastEnd();
+        if (take == 0) { // half a 16-bit character at the end of a record
+            if (m_segment + 1 < m_segments.size())
+                failPastEnd();
+            m_offset = m_segments[m_segment].size; // the last one, cut inside a character
+            return;
+        }
         if (wide) {
             for (std::uint32_t i = 0; i < take; ++i)
                 text += QChar(biffU16(p + 2 * i));
@@ -151,7 +160,17 @@ QString BiffTextReader::stringAfterCount(std::uint32_t count, std::uint8_t optio
     QString text;
     text.reserve(qsizetype(std::min<std::uint64_t>(count, bytesLeft())));
     readCharacters(text, count, (options & kHighByte) != 0);
-    skip(std::uint64_t(runs) * kRunSize);
-    skip(phonetic);
+    skipAtMost(std::uint64_t(runs) * kRunSize);
+    skipAtMost(phonetic);
     return text;
+}
+
+QString BiffTextReader::byteString(int countBytes, const BiffCodePage &codePage)
+{
+    const std::uint32_t count = countBytes == 1 ? u8() : u16();
+    QByteArray bytes;
+    bytes.reserve(qsizetype(std::min<std::uint64_t>(count, bytesLeft())));
+    for (std::uint32_t i = 0; i < count && ensureByte(); ++i)
+        bytes += char(m_segments[m_segment].data[m_offset++]);
+    return codePage.decode(bytes);
 }

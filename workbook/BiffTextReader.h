@@ -1,5 +1,6 @@
 #pragma once
 
+#include "workbook/BiffCodePage.h"
 #include "workbook/BiffRecordReader.h"
 
 #include <QString>
@@ -10,6 +11,9 @@
 // run of bytes. A string's characters may go on in the next CONTINUE record, which then
 // starts with a new option byte saying whether they are 8-bit or 16-bit; everything else
 // (counts, formatting runs, phonetic blocks) simply goes on across the boundary.
+// A string whose characters, formatting runs or phonetic block run past the last byte is
+// read as far as it goes, as Excel reads it: some writers state a longer count than they
+// write. A count or option byte past the end is damage.
 class BiffTextReader {
 public:
     // The payload of `first` from byte `skip` on; with `continues`, the payloads of the
@@ -32,6 +36,9 @@ public:
     // without the option byte, even in the middle of a 16-bit character; when the bytes left
     // are exactly the characters' bytes, that is what happened and the boundaries are ignored.
     QString wholeString();
+    // A string of Excel 5.0/95: a count of `countBytes` (1 or 2) bytes, then as many 8-bit
+    // characters of the workbook's code page.
+    QString byteString(int countBytes, const BiffCodePage &codePage);
 
 private:
     struct Segment {
@@ -46,6 +53,8 @@ private:
     void readCharacters(QString &text, std::uint32_t count, bool wide);
     QString stringAfterCount(std::uint32_t count, std::uint8_t options);
     void readCharactersAcrossBoundaries(QString &text, std::uint32_t count, bool wide);
+    // Skips up to `count` bytes, fewer when the bytes end first.
+    void skipAtMost(std::uint64_t count);
 
     const BiffRecordReader &m_records;
     BiffRecord m_first;

@@ -10,6 +10,10 @@
 
 namespace {
 
+// The high byte of the version field of the BOF record. Some writers put their own low byte
+// (Excel 5.0 for the Macintosh: 0x0580) or leave the field 0 in Excel 5.0/95 files, which
+// Excel and LibreOffice read as BIFF5.
+constexpr std::uint16_t kBiff5 = 0x0500; // also Excel 95's BIFF7
 constexpr std::uint16_t kBiff8 = 0x0600;
 constexpr std::uint16_t kBofGlobals = 0x0005;
 constexpr std::uint16_t kBofWorksheet = 0x0010;
@@ -39,7 +43,7 @@ void readSharedStrings(BiffRecordReader &records, const BiffRecord &sst, XlsGlob
 
 void readBoundSheet(BiffRecordReader &records, const BiffRecord &record, XlsGlobals &globals)
 {
-    records.requireSize(record, 8);
+    records.requireSize(record, 6);
     XlsSheetEntry entry;
     entry.offset = biffU32(record.data);
     switch (record.data[5]) {
@@ -56,8 +60,11 @@ void readBoundSheet(BiffRecordReader &records, const BiffRecord &record, XlsGlob
         entry.kind = XlsSheetKind::Module;
         break;
     }
+    // The name may be left out altogether, as in the workbook of an embedded chart.
     BiffTextReader text(records, record, 6, false);
-    entry.name = text.string(1);
+    if (!text.atEnd())
+        entry.name = globals.version == BiffVersion::Biff8 ? text.string(1)
+                                                           : text.byteString(1, globals.codePage);
     globals.sheets.push_back(std::move(entry));
 }
 
@@ -130,8 +137,10 @@ XlsGlobals readXlsGlobals(const QByteArray &stream, const QString &path)
         throw Failure(
             XlsMessages::damaged(path, QStringLiteral("the Workbook stream is empty"), 0));
     const std::uint16_t type = bofType(records, record);
-    if (biffU16(record.data) != kBiff8)
+    const std::uint16_t version = biffU16(record.data) & 0xFF00;
+    if (version != kBiff8 && version != kBiff5 && version != 0)
         throw Failure(XlsMessages::oldFormat(path));
+    globals.version = version == kBiff8 ? BiffVersion::Biff8 : BiffVersion::Biff5;
     if (type != kBofGlobals)
         records.fail(record, QStringLiteral("does not start the workbook globals"));
     bool ended = false;
@@ -145,10 +154,17 @@ XlsGlobals readXlsGlobals(const QByteArray &stream, const QString &path)
         case BiffId::Sst:
             readSharedStrings(records, record, globals);
             break;
+        case BiffId::CodePage:
+            records.requireSize(record, 2);
+            globals.codePage = BiffCodePage(biffU16(record.data));
+            break;
         case BiffId::Format: {
             records.requireSize(record, 2);
             BiffTextReader text(records, record, 2, false);
-            collected.formatCodes.insert(biffU16(record.data), text.string(2));
+            collected.formatCodes.insert(biffU16(record.data),
+                                         globals.version == BiffVersion::Biff8
+                                             ? text.string(2)
+                                             : text.byteString(1, globals.codePage));
             break;
         }
         case BiffId::Xf:

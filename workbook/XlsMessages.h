@@ -14,7 +14,8 @@ inline QString encrypted(const QString &path)
 
 inline QString notAWorkbook(const QString &path)
 {
-    return path + QStringLiteral(": not a workbook (a compound file without a Workbook stream)");
+    return path + QStringLiteral(": not a workbook (a compound file without a Workbook or Book "
+                                 "stream)");
 }
 
 inline QString damagedCompoundFile(const QString &path, const QString &detail)
@@ -24,7 +25,7 @@ inline QString damagedCompoundFile(const QString &path, const QString &detail)
 
 inline QString oldFormat(const QString &path)
 {
-    return path + QStringLiteral(": an Excel 5.0/95 or older workbook, which cannot be read; "
+    return path + QStringLiteral(": a workbook older than Excel 5.0, which cannot be read; "
                                  "save it as an Excel 97-2003 or newer workbook");
 }
 

@@ -71,6 +71,8 @@ private:
         return Place{row, column};
     }
 
+    bool isBiff8() const { return m_globals.version == BiffVersion::Biff8; }
+
     void addNumber(Place at, std::uint16_t xf, double value)
     {
         if (m_globals.isDate(xf))
@@ -119,11 +121,12 @@ private:
             m_data->addSharedText(at->row, at->column, index);
     }
 
+    // LABEL, and RSTRING, whose formatting runs after the text are not read.
     void readLabel(const BiffRecord &record)
     {
         m_records.requireSize(record, kCellHeader);
         BiffTextReader text(m_records, record, kCellHeader, false);
-        const QString value = text.string(2);
+        const QString value = isBiff8() ? text.string(2) : text.byteString(2, m_globals.codePage);
         if (const auto at = placeOf(record.data))
             m_data->addText(at->row, at->column, value);
     }
@@ -203,7 +206,8 @@ private:
         const Place at = *m_pendingString;
         m_pendingString.reset();
         BiffTextReader text(m_records, record, 0, true);
-        m_data->addText(at.row, at.column, text.wholeString());
+        m_data->addText(at.row, at.column,
+                        isBiff8() ? text.wholeString() : text.byteString(2, m_globals.codePage));
     }
 
     const XlsGlobals &m_globals;

@@ -195,11 +195,17 @@ qsizetype findRowEnd(QByteArrayView part, qsizetype from, qsizetype searchFrom, 
 {
     // A row end tag: "</row>" or "</prefix:row>". Nothing else in the rows ends in "row>"
     // after "</", and '<' cannot stand in text outside the CDATA sections ruled out above.
+    // Each candidate looks back only over the name characters before it, never to the last
+    // '<': those runs cannot hold another "row>", so a damaged part full of "row>" without
+    // '<' is scanned once, not once for every candidate.
     for (qsizetype at = part.indexOf("row>", searchFrom); at >= 0 && at + 4 <= end;
          at = part.indexOf("row>", at + 1)) {
-        const qsizetype lt = part.lastIndexOf('<', at);
-        if (lt >= from && part[lt + 1] == '/' && localPart(tagName(part, lt)) == "row" &&
-            tagName(part, lt).end() == part.data() + at + 3)
+        qsizetype nameBegin = at;
+        while (nameBegin > from && isNameChar(part[nameBegin - 1]))
+            --nameBegin;
+        const qsizetype lt = nameBegin - 2;
+        if (lt >= from && part[lt] == '<' && part[lt + 1] == '/' &&
+            localPart(part.sliced(nameBegin, at + 3 - nameBegin)) == "row")
             return at + 4;
     }
     return -1;

@@ -3,6 +3,7 @@
 #include "common/Failure.h"
 
 #include <QFile>
+#include <QSet>
 #include <zip.h>
 
 struct ZipArchive::Handle {
@@ -24,50 +25,60 @@ using ZipFile = std::unique_ptr<zip_file_t, CloseFile>;
 
 } // namespace
 
-ZipArchive::ZipArchive(const QString &path, Check check)
-    : m_path(path), m_zip(std::make_unique<Handle>())
+ZipArchive::ZipArchive(const QString &path) : m_path(path), m_zip(std::make_unique<Handle>())
 {
     // The archive is read whole, once: a part read later then comes from the file as it was
     // when opened, even when the file is saved again in place meanwhile, where reading the
     // file itself would mix the old directory with the new content.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Failure(path + QStringLiteral(": not a readable zip package (") + file.errorString() +
-                      u')');
+        refuse(file.errorString());
     const qint64 size = file.size();
     if (size > kMaxArchiveBytes)
-        throw Failure(path + QStringLiteral(": not a readable zip package (larger than %1 MB)")
-                                 .arg(kMaxArchiveBytes / (1024 * 1024)));
+        refuse(QStringLiteral("larger than %1 MB").arg(kMaxArchiveBytes / (1024 * 1024)));
     m_zip->file = file.read(size); // read(n) sets n bytes aside first: never more than the file
-    open(check);
+    open();
 }
 
-ZipArchive::ZipArchive(const QString &name, const QByteArray &bytes, Check check)
+ZipArchive::ZipArchive(const QString &name, const QByteArray &bytes)
     : m_path(name), m_zip(std::make_unique<Handle>())
 {
     m_zip->file = bytes;
-    open(check);
+    open();
 }
 
-void ZipArchive::open(Check check)
+void ZipArchive::refuse(const QString &why) const
+{
+    throw Failure(m_path + QStringLiteral(": not a readable zip package (") + why + u')');
+}
+
+void ZipArchive::open()
 {
     if (m_zip->file.isEmpty()) // libzip would take it for an archive without parts
-        throw Failure(m_path + QStringLiteral(": not a readable zip package (the file is empty)"));
+        refuse(QStringLiteral("the file is empty"));
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t *source = zip_source_buffer_create(m_zip->file.constData(),
                                                     zip_uint64_t(m_zip->file.size()), 0, &error);
     if (source)
-        m_zip->zip = zip_open_from_source(
-            source, check == Check::Strict ? ZIP_RDONLY | ZIP_CHECKCONS : ZIP_RDONLY, &error);
+        m_zip->zip = zip_open_from_source(source, ZIP_RDONLY, &error);
     if (!m_zip->zip) {
         if (source)
             zip_source_free(source);
         const QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
         zip_error_fini(&error);
-        throw Failure(m_path + QStringLiteral(": not a readable zip package (") + text + u')');
+        refuse(text);
     }
     zip_error_fini(&error);
+    // Without the consistency check libzip keeps both entries of a repeated name and finds
+    // the first by name, while another program may take the second.
+    QSet<QString> seen;
+    for (const QString &name : names()) {
+        if (seen.contains(name))
+            refuse(QStringLiteral("it holds more than one entry named ") + name +
+                   QStringLiteral(", and which of them is meant cannot be told"));
+        seen.insert(name);
+    }
 }
 
 ZipArchive::~ZipArchive() = default;

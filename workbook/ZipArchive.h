@@ -17,14 +17,13 @@ public:
     // The archive is held in memory while open; no workbook file comes near this.
     static constexpr qint64 kMaxArchiveBytes = 1024ll * 1024 * 1024;
 
-    // Strict refuses an archive whose local headers disagree with its central directory, as
-    // no office program writes one; Lenient takes the central directory, as archives written
-    // by streaming tools (sizes after the data) need.
-    enum class Check { Strict, Lenient };
-
-    explicit ZipArchive(const QString &path, Check check = Check::Strict);
+    // The central directory says what the archive holds, as for unzip and every office
+    // program: a local header that disagrees with it (as streaming writers and some export
+    // tools leave them) is no reason to refuse parts that inflate soundly. Two entries of one
+    // name are refused, since which of them is meant cannot be told.
+    explicit ZipArchive(const QString &path);
     // An archive held in memory; `name` names it in messages.
-    ZipArchive(const QString &name, const QByteArray &bytes, Check check);
+    ZipArchive(const QString &name, const QByteArray &bytes);
     ~ZipArchive();
     ZipArchive(const ZipArchive &) = delete;
     ZipArchive &operator=(const ZipArchive &) = delete;
@@ -67,7 +66,8 @@ public:
     };
 
 private:
-    void open(Check check);
+    void open();
+    [[noreturn]] void refuse(const QString &why) const;
 
     struct Handle;
     QString m_path;

@@ -87,6 +87,53 @@ TEST(OfficeCells, EveryKindOfValueGivesTheSameTextThroughBothComponents)
     }
 }
 
+// Workbooks that users of spreadsheet libraries sent with their bug reports: the date
+// system of 1904, a package whose local headers disagree with its directory, a string cut at
+// its record's end, Excel 5.0/95.
+TEST(OfficeCells, RealWorldWorkbooksGiveTheSameTextsThroughBothComponents)
+{
+    const struct {
+        const char *file;
+        const char *last;
+    } cases[] = {
+        {"48962.xlsx", "F8"},
+        {"1904DateWindowing.xls", "B2"},
+        {"64667.xlsx", "G6"},
+        {"MalformedSSTCount.xlsx", "D3"},
+        {"61045_govdocs1_626534.xls", "O40"},
+        {"59074.xls", "O20"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = QStringLiteral(TESSILY_FIXTURES "/realworld/") + c.file;
+        FileWorkbooks files;
+        OfficeWorkbooks office;
+        EXPECT_EQ(blockTexts(office, path, 1, c.last), blockTexts(files, path, 1, c.last));
+    }
+}
+
+TEST(OfficeCells, DatesOfThe1904SystemAreTheDaysTheWorkbookShows)
+{
+    const QLocale c = QLocale::c();
+    const struct {
+        const char *file;
+        int row;
+        int column;
+        QDate date;
+    } cases[] = {
+        {"48962.xlsx", 3, 5, QDate(2008, 3, 15)},
+        {"1904DateWindowing.xls", 1, 1, QDate(2000, 1, 1)},
+    };
+    for (const auto &d : cases) {
+        SCOPED_TRACE(d.file);
+        OfficeWorkbooks office;
+        office.Open(QStringLiteral(TESSILY_FIXTURES "/realworld/") + d.file);
+        const CellValue value = office.Sheet(1)->Cell(d.row, d.column);
+        EXPECT_EQ(value.kind, CellKind::Date);
+        EXPECT_EQ(cellText(value, c), c.toString(d.date, QLocale::ShortFormat));
+    }
+}
+
 TEST(OfficeCells, CellsCommandReadsThroughLibreOfficeWithTheSameOutput)
 {
     QTemporaryDir dir;

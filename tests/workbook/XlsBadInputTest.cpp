@@ -97,25 +97,8 @@ TEST(XlsBadInput, DamagedStreamsFailWithTheFileAndTheProblem)
         {"globals without EOF", globalsBof(), "end without an EOF record"},
         {"empty stream", QByteArray(), "empty"},
         {"no BOF first", record(kNumber, QByteArray(14, '\0')), "BOF"},
-        {"Excel 5.0/95", globalsBof(0x0500) + record(kEof, {}), "Excel 5.0/95"},
-        {"label longer than its record",
-         oneSheet({}, record(kLabel, label + u16(200) + QByteArray(1, '\0') + "abc")),
-         "runs past its end"},
-        {"label of half a 16-bit character",
-         oneSheet({}, record(kLabel, label + u16(1) + QByteArray(1, '\x01') + "a")),
-         "runs past its end"},
-        {"shared string longer than the table",
-         oneSheet(record(kSst, u32(1) + u32(1) + u16(50) + QByteArray(1, '\0') + "abcde"), {}),
-         "runs past its end"},
-        {"formatting runs past the table",
-         oneSheet(
-             record(kSst, u32(1) + u32(1) + u16(1) + QByteArray(1, '\x08') + u16(0xFFFF) + "a"),
-             {}),
-         "runs past its end"},
-        {"phonetic block past the table",
-         oneSheet(
-             record(kSst, u32(1) + u32(1) + u16(1) + QByteArray(1, '\x04') + u32(0xFFFFFFFF) + "a"),
-             {}),
+        {"older than Excel 5.0", globalsBof(0x0400) + record(kEof, {}), "older than Excel 5.0"},
+        {"label whose count is cut", oneSheet({}, record(kLabel, label + QByteArray(1, '\x05'))),
          "runs past its end"},
         {"shared string beyond the table",
          oneSheet(record(kSst, u32(1) + u32(1) + string(QStringLiteral("x"), false)),
@@ -131,6 +114,50 @@ TEST(XlsBadInput, DamagedStreamsFailWithTheFileAndTheProblem)
         const QString message = failureOf(path);
         EXPECT_THAT(message.toStdString(), HasSubstr(path.toStdString()));
         EXPECT_THAT(message.toStdString(), HasSubstr(c.message));
+    }
+}
+
+// Excel reads a string that some writer stated longer than it wrote as far as it goes, and
+// the rest of the workbook after it.
+TEST(XlsBadInput, AStringCutAtTheEndOfItsRecordIsReadAsFarAsItGoes)
+{
+    const QByteArray label = cellHeader(0, 0);
+    const QByteArray secondCell = record(kNumber, cellHeader(0, 1) + f64(7));
+    const QByteArray firstShared = record(kLabelSst, label + u32(0));
+    const struct {
+        const char *what;
+        QByteArray stream;
+        const char *text;
+    } cases[] = {
+        {"8-bit label", oneSheet({}, record(kLabel, label + u16(200) + '\0' + "abc") + secondCell),
+         "abc"},
+        {"16-bit label",
+         oneSheet({}, record(kLabel, label + u16(9) + '\x01' + u16('a') + u16('b')) + secondCell),
+         "ab"},
+        {"16-bit label cut inside a character",
+         oneSheet({}, record(kLabel, label + u16(2) + '\x01' + u16('a') + "b") + secondCell), "a"},
+        {"shared string",
+         oneSheet(record(kSst, u32(1) + u32(1) + u16(50) + '\0' + "abcde"),
+                  firstShared + secondCell),
+         "abcde"},
+        {"formatting runs",
+         oneSheet(record(kSst, u32(1) + u32(1) + u16(1) + '\x08' + u16(0xFFFF) + "a"),
+                  firstShared + secondCell),
+         "a"},
+        {"phonetic block",
+         oneSheet(record(kSst, u32(1) + u32(1) + u16(1) + '\x04' + u32(0xFFFFFFFF) + "a"),
+                  firstShared + secondCell),
+         "a"},
+    };
+    const QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("cut.xls"));
+        writeXls(path, c.stream);
+        const auto book = openWorkbookFile(path);
+        const SheetData &sheet = book->sheet(0);
+        EXPECT_EQ(cellText(sheet.cell(1, 1)), QString::fromLatin1(c.text));
+        EXPECT_EQ(cellText(sheet.cell(1, 2)), u"7");
     }
 }
 
@@ -160,9 +187,9 @@ TEST(XlsBadInput, CompoundFilesThatHoldNoReadableWorkbook)
         {"a text document",
          {{QStringLiteral("WordDocument"), QByteArray(600, '\0')}},
          "not a workbook"},
-        {"Excel 5.0/95 Book stream",
-         {{QStringLiteral("Book"), globalsBof(0x0500) + record(kEof, {})}},
-         "Excel 5.0/95"},
+        {"Book stream older than Excel 5.0",
+         {{QStringLiteral("Book"), globalsBof(0x0400) + record(kEof, {})}},
+         "older than Excel 5.0"},
     };
     const QTemporaryDir dir;
     for (const Case &c : cases) {

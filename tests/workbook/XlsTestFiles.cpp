@@ -18,17 +18,19 @@ constexpr std::uint16_t kBof = 0x0809;
 constexpr std::uint16_t kEof = 0x000A;
 constexpr std::uint16_t kBoundSheet = 0x0085;
 
-QByteArray bof(std::uint16_t type)
+QByteArray bof(std::uint16_t type, int version)
 {
-    return record(kBof, u16(0x0600) + u16(type) + u16(0x0DBB) + u16(0x07CC) + u32(0) + u32(6));
+    const QByteArray common = u16(version) + u16(type) + u16(0x0DBB) + u16(0x07CC);
+    return record(kBof, version == kBiff8 ? common + u32(0) + u32(6) : common);
 }
 
-QByteArray boundSheet(std::uint32_t offset, const Sheet &sheet)
+QByteArray boundSheet(std::uint32_t offset, const Sheet &sheet, int version)
 {
     QByteArray payload = u32(offset);
     payload += char(sheet.visibility);
     payload += char(sheet.boundSheetType);
-    payload += string(sheet.name, false, 1);
+    payload +=
+        version == kBiff8 ? string(sheet.name, false, 1) : byteString(sheet.name.toLatin1(), 1);
     return record(kBoundSheet, payload);
 }
 
@@ -68,21 +70,28 @@ QByteArray string(const QString &text, bool wide, int countBytes)
     return bytes;
 }
 
+QByteArray byteString(const QByteArray &characters, int countBytes)
+{
+    return (countBytes == 1 ? QByteArray(1, char(characters.size()))
+                            : u16(int(characters.size()))) +
+           characters;
+}
+
 QByteArray cellHeader(int row, int column, int xf)
 {
     return u16(row) + u16(column) + u16(xf);
 }
 
-QByteArray workbookStream(const QByteArray &globals, const std::vector<Sheet> &sheets)
+QByteArray workbookStream(const QByteArray &globals, const std::vector<Sheet> &sheets, int version)
 {
-    qsizetype globalsSize = bof(0x0005).size() + globals.size() + record(kEof, {}).size();
+    qsizetype globalsSize = bof(0x0005, version).size() + globals.size() + record(kEof, {}).size();
     for (const Sheet &sheet : sheets)
-        globalsSize += boundSheet(0, sheet).size();
-    QByteArray stream = bof(0x0005) + globals;
+        globalsSize += boundSheet(0, sheet, version).size();
+    QByteArray stream = bof(0x0005, version) + globals;
     QByteArray parts;
     for (const Sheet &sheet : sheets) {
-        stream += boundSheet(std::uint32_t(globalsSize + parts.size()), sheet);
-        parts += bof(sheet.bofType) + sheet.records + record(kEof, {});
+        stream += boundSheet(std::uint32_t(globalsSize + parts.size()), sheet, version);
+        parts += bof(sheet.bofType, version) + sheet.records + record(kEof, {});
     }
     return stream + record(kEof, {}) + parts;
 }

@@ -19,6 +19,8 @@ QByteArray record(std::uint16_t id, const QByteArray &payload);
 // A string as cell and format records hold it: count (of `countBytes` bytes), option byte,
 // characters 8-bit or 16-bit.
 QByteArray string(const QString &text, bool wide, int countBytes = 2);
+// A string of Excel 5.0/95: count (of `countBytes` bytes), then the 8-bit characters as given.
+QByteArray byteString(const QByteArray &characters, int countBytes = 2);
 // Row, column (from 0) and format index: the start of every cell record.
 QByteArray cellHeader(int row, int column, int xf = 0);
 
@@ -30,9 +32,15 @@ struct Sheet {
     QByteArray records;              // between the sheet's BOF and EOF
 };
 
+// The BOF version of Excel 97-2003 (BIFF8) and of Excel 5.0/95 (BIFF5), whose BOUNDSHEET
+// names are 8-bit strings.
+constexpr int kBiff8 = 0x0600;
+constexpr int kBiff5 = 0x0500;
+
 // A Workbook stream: globals (BOF, `globals`, one BOUNDSHEET per sheet, EOF), then each
 // sheet's BOF, records and EOF, with the BOUNDSHEET offsets pointing at them.
-QByteArray workbookStream(const QByteArray &globals, const std::vector<Sheet> &sheets);
+QByteArray workbookStream(const QByteArray &globals, const std::vector<Sheet> &sheets,
+                          int version = kBiff8);
 
 // Writes a compound file holding the named streams.
 void writeCompoundFile(const QString &path,

@@ -1,11 +1,13 @@
 #include "common/Failure.h"
 #include "support/QtPrinters.h"
 #include "support/ZipPackage.h"
+#include "workbook/WorkbookFile.h"
 #include "workbook/XlsxSheetReader.h"
 #include "workbook/XlsxStyles.h"
 #include "workbook/ZipArchive.h"
 
 #include <QTemporaryDir>
+#include <ctime>
 #include <gtest/gtest.h>
 
 namespace {
@@ -171,13 +173,63 @@ TEST(XlsxStreamedSheet, DamageAnywhereInThePartFailsAsReadingItWhole)
         SCOPED_TRACE(stated);
         writeZipPackage(path, {{kPart, part}});
         patchStatedSize(path, kPart, quint32(stated));
-        const ZipArchive zip(path, ZipArchive::Check::Lenient);
+        const ZipArchive zip(path);
         const Outcome whole = readWhole(zip);
         const Outcome streamed = readStreamed(zip);
         EXPECT_TRUE(whole.failure.contains(QStringLiteral("inflates beyond its stated size")))
             << qPrintable(whole.failure);
         EXPECT_EQ(streamed.failure, whole.failure);
     }
+}
+
+// Processor time of this thread, which other processes on a busy machine do not inflate.
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The least processor time of a few readings of the first sheet, read or refused.
+double fastestReading(const QString &path)
+{
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        const double start = threadSeconds();
+        try {
+            openWorkbookFile(path)->sheet(0);
+        } catch (const Failure &) {
+        }
+        best = std::min(best, threadSeconds() - start);
+    }
+    return best;
+}
+
+// A sheet damaged as a fuzzer left one: row end tags whose '<' became another letter, and a
+// long stretch of "row>" without any '<'. Looking back for the '<' of every "row>" made
+// refusing it take time that grew with the square of its size: minutes for a sheet of 20 MB.
+TEST(XlsxStreamedSheet, ADamagedPartIsRefusedInAboutTheTimeASoundOneOfItsSizeIsRead)
+{
+    const QTemporaryDir dir;
+    const QByteArray soundRow =
+        "<row><c t=\"inlineStr\"><is><t>Signal</t></is></c><c><v>1.5</v></c></row>";
+    const QByteArray damagedRow =
+        "<row><c t=\"inlineStr\"><is><t>Signal</t></is></c><c><v>1.5</v></c>frow>";
+    const qsizetype size = 2 * 1024 * 1024;
+    const QByteArray sound = soundRow.repeated(size / soundRow.size());
+    const QByteArray damaged = soundRow.repeated(20) + damagedRow.repeated(20) +
+                               QByteArray("c>frow>ppproc>frn>ppproc>").repeated(size / 25);
+    const QString soundPath = dir.filePath(QStringLiteral("sound.xlsx"));
+    const QString damagedPath = dir.filePath(QStringLiteral("damaged.xlsx"));
+    writeZipPackage(soundPath, minimalXlsxParts(sound));
+    writeZipPackage(damagedPath, minimalXlsxParts(damaged));
+    EXPECT_NO_THROW(openWorkbookFile(soundPath)->sheet(0));
+    EXPECT_THROW(openWorkbookFile(damagedPath)->sheet(0), Failure);
+    const double soundSeconds = fastestReading(soundPath);
+    const double damagedSeconds = fastestReading(damagedPath);
+    // The damaged part is refused after a scan; the sound one is parsed into cells as well,
+    // so its reading is the longer. Four times leaves room for any noise of the timing.
+    EXPECT_LT(damagedSeconds, 4 * soundSeconds) << damagedSeconds << " s against " << soundSeconds;
 }
 
 } // namespace
