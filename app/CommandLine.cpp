@@ -19,6 +19,7 @@ const char *const kUsage =
     "       tessily office\n"
     "       tessily check [--json] TEMPLATE [WORKBOOK]\n"
     "       tessily export [--tc6 FILE] [--st FILE] PROJECT_FOLDER\n"
+    "       tessily --version\n"
     "  WORKBOOK  an .xlsx, .xlsm, .xls or .ods file\n"
     "  SHEET     sheet number from 1 in tab order\n"
     "  RANGE     a block in A1 notation, such as A1:L40 (or one cell, such as B2)\n"

@@ -63,6 +63,9 @@ public:
 
     void BtnGenerateClick();
     void ButtonBrowseClick(int box);
+    // Chooses the workbooks given to the program, one per box from the first (at most four):
+    // each selected in its box as Browse would, added to the history when it is new.
+    void chooseWorkbooks(const QStringList &paths);
     void cbExcelSheetKeyDown(int box, int key);
     void ImgPlusClick();
     void S1Click();
@@ -95,6 +98,7 @@ private:
     void reportUnsavedSettings(const QString &message);
     void placeWindow();
     void fillWorkbookBoxes();
+    void chooseWorkbook(int box, const QString &path);
     void setExtraSheetsVisible(bool visible);
     void showDebugView(bool visible);
     void addLogLine(const QString &line);

@@ -16,11 +16,28 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <algorithm>
+
 void MainWindow::ButtonBrowseClick(int box)
 {
     const QString path = m_pickFile(this);
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        chooseWorkbook(box, path);
+}
+
+void MainWindow::chooseWorkbooks(const QStringList &paths)
+{
+    const int count = int(std::min<qsizetype>(paths.size(), kBoxes));
+    for (int box = 0; box < count; ++box)
+        chooseWorkbook(box, QFileInfo(paths[box]).absoluteFilePath());
+    if (count > 1)
+        setExtraSheetsVisible(true);
+    if (paths.size() > kBoxes)
+        m_log.LogLine(QStringLiteral("Only the first %1 workbooks given are chosen").arg(kBoxes));
+}
+
+void MainWindow::chooseWorkbook(int box, const QString &path)
+{
     QComboBox *chosen = m_boxes[box];
     for (int i = 1; i < chosen->count(); ++i) {
         if (chosen->itemText(i).compare(path, Qt::CaseInsensitive) == 0) {

@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "TessilyVersion.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -41,6 +43,10 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Tessily"));
     if (argc <= 1)
         return startWindow(argc, argv);
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("tessily %s\n", TESSILY_VERSION);
+        return 0;
+    }
     QTextStream out(stdout);
     QTextStream err(stderr);
     const int status = runCommandLine(app.arguments().mid(1), out, err);

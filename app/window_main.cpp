@@ -18,6 +18,7 @@ int main(int argc, char **argv)
     TK5DB db;
     MiddlewareLibrary middleware;
     MainWindow window(db, middleware, Settings::historyFilePath());
+    window.chooseWorkbooks(QApplication::arguments().mid(1)); // as a file manager opens them
     window.show();
     return app.exec();
 }

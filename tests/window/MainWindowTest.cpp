@@ -34,6 +34,8 @@
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -270,6 +272,30 @@ TEST_F(WindowTest, BrowseSelectsAKnownPathOrAddsANewOneToEveryBox)
     child<QPushButton>(*window, "ButtonBrowse")->click();
     EXPECT_EQ(box(*window, 0)->count(), 3);
     EXPECT_EQ(box(*window, 0)->currentIndex(), 0);
+}
+
+// Workbooks given to the program (a file manager opening them) are chosen as Browse would.
+TEST_F(WindowTest, WorkbooksGivenToTheProgramAreChosenOnePerBox)
+{
+    writeHistory("[SheetsHistory]\n1=/w/Plant.xlsx\n");
+    auto window = open();
+    window->show();
+    window->chooseWorkbooks({"/W/PLANT.XLSX", "relative.ods"});
+    const QString relative = QDir::current().absoluteFilePath("relative.ods");
+    for (int i = 0; i < 4; ++i)
+        EXPECT_THAT(entries(box(*window, i)).mid(1), ElementsAre("/w/Plant.xlsx", relative));
+    EXPECT_EQ(box(*window, 0)->currentIndex(), 1);
+    EXPECT_EQ(box(*window, 1)->currentIndex(), 2);
+    EXPECT_EQ(box(*window, 2)->currentIndex(), 0);
+    EXPECT_TRUE(box(*window, 1)->isVisible()); // the further boxes are shown
+    EXPECT_THAT(window->log().lines().join(u'|').toStdString(), Not(HasSubstr("Only the first")));
+
+    auto crowded = open();
+    crowded->chooseWorkbooks({"/w/1.xlsx", "/w/2.xlsx", "/w/3.xlsx", "/w/4.xlsx", "/w/5.xlsx"});
+    EXPECT_EQ(box(*crowded, 3)->currentText(), "/w/4.xlsx");
+    EXPECT_THAT(entries(box(*crowded, 0)).join(u'|').toStdString(), Not(HasSubstr("5.xlsx")));
+    EXPECT_THAT(crowded->log().lines().join(u'|').toStdString(),
+                HasSubstr("Only the first 4 workbooks given are chosen"));
 }
 
 TEST_F(WindowTest, DeleteRemovesTheSelectedEntryFromEveryBox)
