@@ -77,7 +77,8 @@ void PlaceholderSubstitution::ReplaceUserVariables(int row, QString &text, UserI
         UserInputValue read =
             m_insertUserVar.ReadUserInputValue(row, m_insertUserVar.VarLine, entry.record.get());
         if (m_cellReads && row >= 0 && entry.record && entry.record->v.ColNo > 0)
-            m_cellReads(row, entry.record->v.ColNo, entry.record->v.SheetNo, list.nameAt(index));
+            m_cellReads(row, entry.record->v.ColNo, entry.record->v.SheetNo, list.nameAt(index),
+                        read.value);
         if (function) {
             read.value = function->Execute(read.value);
             name = function->OrgVarName();
@@ -174,10 +175,10 @@ void PlaceholderSubstitution::replaceSignalVariables(int row, QString &line,
             continue;
         }
         const int cell = SignVariables.valueAt(index);
-        if (m_cellReads && row >= 0 && cell >= 0 && cell < InputLine.size())
-            m_cellReads(row, cell + 1, -1, SignVariables.nameAt(index));
         const QString value =
             cell >= 0 && cell < InputLine.size() ? InputLine[cell] : QStringLiteral("##Error");
+        if (m_cellReads && row >= 0 && cell >= 0 && cell < InputLine.size())
+            m_cellReads(row, cell + 1, -1, SignVariables.nameAt(index), value);
         line.replace(open, length, value);
         position = open + value.size();
     }

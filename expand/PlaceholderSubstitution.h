@@ -43,10 +43,11 @@ public:
                              const SignalVariableList &SignVariables,
                              std::vector<qsizetype> *sourceLines = nullptr);
 
-    // Told of each cell of a signal row a placeholder reads: the row, the column (from 1) and
-    // the signal variable or user input. None unless the run records where its output came
-    // from; a user input's column is told whatever sheet it stands on.
-    using CellReads = std::function<void(int row, int column, int sheet, const QString &name)>;
+    // Told of each cell of a signal row a placeholder reads: the row, the column (from 1), the
+    // signal variable or user input and the value it gave. None unless the run records where its
+    // output came from; a user input's column is told whatever sheet it stands on.
+    using CellReads = std::function<void(int row, int column, int sheet, const QString &name,
+                                         const QString &value)>;
     void setCellReads(CellReads cellReads) { m_cellReads = std::move(cellReads); }
 
 private:

@@ -72,6 +72,23 @@ QString rowOutcomeText(RowOutcome outcome)
     return {};
 }
 
+QString rowOutcomeCode(RowOutcome outcome)
+{
+    switch (outcome) {
+    case RowOutcome::Expanded:
+        return QStringLiteral("expanded");
+    case RowOutcome::EmptyType:
+        return QStringLiteral("empty");
+    case RowOutcome::Disabled:
+        return QStringLiteral("disabled");
+    case RowOutcome::UnknownType:
+        return QStringLiteral("unknown");
+    case RowOutcome::EndOfList:
+        return QStringLiteral("end");
+    }
+    return {};
+}
+
 QString originKindText(OriginKind kind)
 {
     switch (kind) {

@@ -48,6 +48,7 @@ enum class RowOutcome : std::uint8_t {
 struct CellRead {
     int column = 0; // from 1, as on the sheet
     QString name;   // the signal variable or user input that read it
+    QString value;  // what it read (a user input's default when the cell was empty)
 };
 
 // A cell value the template's user input rejected; the row carries the replacement.
@@ -69,6 +70,7 @@ struct SignalRowRecord {
     int row = 0; // the sheet row, from 1
     RowOutcome outcome = RowOutcome::Expanded;
     QString type; // the type cell as read
+    QString name; // the cell of the signal variable that names a signal
     std::vector<CellRead> cells;
     std::vector<RejectedValue> rejected;
     std::vector<RowTarget> targets;
@@ -135,5 +137,7 @@ struct GenerationProvenance {
 
 // The text of an outcome, as the report shows it.
 QString rowOutcomeText(RowOutcome outcome);
+// Its one-word code for other tools: "expanded", "empty", "disabled", "unknown", "end".
+QString rowOutcomeCode(RowOutcome outcome);
 QString originKindText(OriginKind kind);
 QString lineListText(LineList list);

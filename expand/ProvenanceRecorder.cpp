@@ -156,12 +156,14 @@ void ProvenanceRecorder::signalSheet(int sheet, int firstRow, const QString &nam
     m_current.nameVariable = nameVariable;
 }
 
-void ProvenanceRecorder::rowRead(int row, RowOutcome outcome, const QString &type)
+void ProvenanceRecorder::rowRead(int row, RowOutcome outcome, const QString &type,
+                                 const QString &name)
 {
     SignalRowRecord r;
     r.row = row;
     r.outcome = outcome;
     r.type = type;
+    r.name = name;
     m_current.rows.push_back(std::move(r));
 }
 
@@ -172,7 +174,7 @@ SignalRowRecord *ProvenanceRecorder::rowRecord(int row)
     return &m_current.rows.back();
 }
 
-void ProvenanceRecorder::cellRead(int row, int column, const QString &name)
+void ProvenanceRecorder::cellRead(int row, int column, const QString &name, const QString &value)
 {
     SignalRowRecord *r = rowRecord(row);
     if (!r)
@@ -181,7 +183,7 @@ void ProvenanceRecorder::cellRead(int row, int column, const QString &name)
     auto at = std::lower_bound(r->cells.begin(), r->cells.end(), column,
                                [](const CellRead &c, int n) { return c.column < n; });
     if (at == r->cells.end() || at->column != column)
-        r->cells.insert(at, {column, name});
+        r->cells.insert(at, {column, name, value});
 }
 
 void ProvenanceRecorder::valueRejected(int row, RejectedValue rejected)

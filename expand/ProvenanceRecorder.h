@@ -52,8 +52,8 @@ public:
     void removing(const QStringList &lines, qsizetype index);
 
     void signalSheet(int sheet, int firstRow, const QString &nameVariable);
-    void rowRead(int row, RowOutcome outcome, const QString &type);
-    void cellRead(int row, int column, const QString &name);
+    void rowRead(int row, RowOutcome outcome, const QString &type, const QString &name);
+    void cellRead(int row, int column, const QString &name, const QString &value);
     void valueRejected(int row, RejectedValue rejected);
     void rowTarget(int row, const QString &section, const QString &block,
                    const QStringList &variantCode);

@@ -73,8 +73,13 @@ void SignalLineExpansion::ExpandSignalLines(const TCodeTab &mainTemplate, TCodeT
 
 void SignalLineExpansion::noteRow(int row, RowOutcome outcome, const QString &type)
 {
-    if (m_provenance)
-        m_provenance->rowRead(row, outcome, type);
+    if (!m_provenance)
+        return;
+    // A signal is named by the first signal variable's cell.
+    const int nameCell = m_model.SignVariables.isEmpty() ? -1 : m_model.SignVariables.valueAt(0);
+    const QString name =
+        nameCell >= 0 && nameCell < m_inputLine.size() ? m_inputLine[nameCell] : QString();
+    m_provenance->rowRead(row, outcome, type, name);
 }
 
 void SignalLineExpansion::expandLines(int row, const QStringList &source, QStringList &dest,

@@ -83,11 +83,12 @@ void GenerationRun::setProvenance(ProvenanceRecorder *provenance)
         m_substitution->setCellReads({});
         return;
     }
-    m_substitution->setCellReads([this](int row, int column, int sheet, const QString &name) {
-        // A user input on another sheet reads no cell of the signal row.
-        if (sheet < 0 || sheet == m_state.SignalSheet.SignalTypeSheet)
-            m_provenance->cellRead(row, column, name);
-    });
+    m_substitution->setCellReads(
+        [this](int row, int column, int sheet, const QString &name, const QString &value) {
+            // A user input on another sheet reads no cell of the signal row.
+            if (sheet < 0 || sheet == m_state.SignalSheet.SignalTypeSheet)
+                m_provenance->cellRead(row, column, name, value);
+        });
 }
 
 void GenerationRun::noteSignalSheet()
