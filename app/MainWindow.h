@@ -4,10 +4,13 @@
 #include "app/PromptDialog.h"
 #include "app/Settings.h"
 #include "common/RunLog.h"
+#include "expand/ProvenanceRecorder.h"
 #include "run/GenerationCommands.h"
+#include "run/GenerationReport.h"
 #include "run/GenerationRun.h"
 #include "run/RunState.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
 #include <array>
@@ -19,6 +22,7 @@ class DownloadSession;
 class Middleware;
 class OptionsDialog;
 class QAction;
+class QUrl;
 class QComboBox;
 class QListWidget;
 class QPushButton;
@@ -54,6 +58,9 @@ public:
     Settings &settings() { return m_settings; }
     // Replaces the file dialog of the Browse buttons (tests pick a file).
     void setFilePicker(FilePicker picker) { m_pickFile = std::move(picker); }
+    // How a file is opened in the desktop's browser: QDesktopServices unless replaced (tests).
+    using UrlOpener = std::function<bool(const QUrl &url)>;
+    void setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
     bool generating() const { return m_worker != nullptr; }
     // The pixel width of the widest log line in the log's font.
     int horizontalExtent() const { return m_horizontalExtent; }
@@ -70,6 +77,11 @@ public:
     // it: the diagnostics go to the log, the template view shows the template with their
     // lines marked.
     void CheckTemplateClick();
+    // Writes the generation report of the last Generate command into the temporary folder
+    // and opens it in the desktop's browser; false (with a message box) when it cannot.
+    bool OpenReportClick();
+    // Where that report is written.
+    static QString reportPath();
 
 signals:
     // The Generate command has ended and the window shows its result.
@@ -98,6 +110,7 @@ private:
     // closed by the user, 3 not connected.
     int downloadProject();
     void finishGenerate();
+    void keepReport();
     // With "Show the changes before writing the project": plans the chosen workbooks, shows
     // the plan and tells whether the user chose to write the project. Runs on the worker.
     bool confirmPlan();
@@ -115,9 +128,15 @@ private:
     std::unique_ptr<DownloadSession> m_downloadSession;
     std::unique_ptr<GenerationCommands> m_commands;
     GenerationOutcome m_outcome;
+    // The window's runs record where their output came from, for the report its command
+    // opens after any run: the record of the last command's runs, with its log.
+    ProvenanceRecorder m_provenance;
+    ReportInput m_report;
+    QElapsedTimer m_generateTimer;
     QThread *m_worker = nullptr;
     QStringList m_compilerErrors; // filled by the compilation, shown after the command
     FilePicker m_pickFile;
+    UrlOpener m_openUrl;
     int m_horizontalExtent = 0;
 
     std::array<QComboBox *, kBoxes> m_boxes{};
@@ -137,6 +156,7 @@ private:
     QAction *m_ShowDebugInformation1 = nullptr;
     QAction *m_OpeninNotepad1 = nullptr;
     QAction *m_CheckTemplate = nullptr;
+    QAction *m_OpenReport = nullptr;
     DownloadDialog *m_DownloadForm = nullptr;
     OptionsDialog *m_OptionsForm = nullptr;
 };
