@@ -13,8 +13,9 @@ namespace {
 
 const char *const kUsage =
     "usage: tessily generate [--dry-run] [--dump FILE] [--download] [--workbench] [--office] "
-    "[SETTING...] WORKBOOK...\n"
-    "       tessily generate --plan [--plan-json FILE] [--office] [SETTING...] WORKBOOK...\n"
+    "[REPORT...] [SETTING...] WORKBOOK...\n"
+    "       tessily generate --plan [--plan-json FILE] [--office] [REPORT...] [SETTING...] "
+    "WORKBOOK...\n"
     "       tessily cells [--office] WORKBOOK SHEET RANGE\n"
     "       tessily office\n"
     "       tessily check [--json] TEMPLATE [WORKBOOK]\n"
@@ -25,6 +26,8 @@ const char *const kUsage =
     "  RANGE     a block in A1 notation, such as A1:L40 (or one cell, such as B2)\n"
     "  SETTING   --delete-appli-xml, --debug-gen, --embed-symb, --force-vsi, each also with\n"
     "            --no- in front: overrides the stored option for this run\n"
+    "  REPORT    --report FILE writes the generation report (HTML), --report-json FILE the\n"
+    "            same cross-reference as JSON\n"
     "  Without --dry-run the project the workbook names in B3 is written and compiled;\n"
     "  --download then loads it into the device at B4 and starts it, --workbench starts\n"
     "  the STRATON workbench on it. --plan says what the build would change and writes\n"

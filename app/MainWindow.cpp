@@ -64,6 +64,7 @@ MainWindow::MainWindow(TK5DB &db, Middleware &middleware, const QString &history
     setObjectName(QStringLiteral("TForm1"));
     m_prompts.setParentWidget(this);
     m_run.setApplicationTitle(QLatin1String(kCaption));
+    m_run.setProvenance(&m_provenance);
     connect(&m_log, &RunLog::lineAdded, this, &MainWindow::addLogLine);
     connect(&m_log, &RunLog::cleared, this, [this] {
         m_ListBox1->clear();
@@ -142,6 +143,11 @@ void MainWindow::buildMenu()
     m_ExportProject = templateMenu->addAction(QStringLiteral("Export Project as IEC 61131-3..."));
     m_ExportProject->setObjectName(QStringLiteral("ExportProject"));
     connect(m_ExportProject, &QAction::triggered, this, &MainWindow::ExportProjectClick);
+    m_OpenReport = templateMenu->addAction(QStringLiteral("Open Generation Report"));
+    m_OpenReport->setObjectName(QStringLiteral("OpenReport"));
+    m_OpenReport->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    m_OpenReport->setEnabled(false); // until a Generate command has run
+    connect(m_OpenReport, &QAction::triggered, this, &MainWindow::OpenReportClick);
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
     QAction *helpItem = help->addAction(QStringLiteral("Pelagrin Help"));

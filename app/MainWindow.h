@@ -4,10 +4,13 @@
 #include "app/PromptDialog.h"
 #include "app/Settings.h"
 #include "common/RunLog.h"
+#include "expand/ProvenanceRecorder.h"
 #include "run/GenerationCommands.h"
+#include "run/GenerationReport.h"
 #include "run/GenerationRun.h"
 #include "run/RunState.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
 #include <array>
@@ -20,6 +23,7 @@ class LogView;
 class Middleware;
 class OptionsDialog;
 class QAction;
+class QUrl;
 class QComboBox;
 class QListWidget;
 class QPushButton;
@@ -57,6 +61,9 @@ public:
     void setFilePicker(FilePicker picker) { m_pickFile = std::move(picker); }
     // Replaces the save dialog of the export (tests pick a file name).
     void setExportPicker(FilePicker picker) { m_pickExportFile = std::move(picker); }
+    // How a file is opened in the desktop's browser: QDesktopServices unless replaced (tests).
+    using UrlOpener = std::function<bool(const QUrl &url)>;
+    void setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
     bool generating() const { return m_worker != nullptr; }
     // The pixel width of the widest log line in the log's font.
     int horizontalExtent() const;
@@ -79,6 +86,11 @@ public:
     // Exports the last generated project as PLCopen TC6 XML or plain Structured Text, by the
     // name the user picks; the outcome goes into the log.
     void ExportProjectClick();
+    // Writes the generation report of the last Generate command into the temporary folder
+    // and opens it in the desktop's browser; false (with a message box) when it cannot.
+    bool OpenReportClick();
+    // Where that report is written.
+    static QString reportPath();
 
 signals:
     // The Generate command has ended and the window shows its result.
@@ -107,6 +119,7 @@ private:
     // closed by the user, 3 not connected.
     int downloadProject();
     void finishGenerate();
+    void keepReport();
     // With "Show the changes before writing the project": plans the chosen workbooks, shows
     // the plan and tells whether the user chose to write the project. Runs on the worker.
     bool confirmPlan();
@@ -124,12 +137,18 @@ private:
     std::unique_ptr<DownloadSession> m_downloadSession;
     std::unique_ptr<GenerationCommands> m_commands;
     GenerationOutcome m_outcome;
+    // The window's runs record where their output came from, for the report its command
+    // opens after any run: the record of the last command's runs, with its log.
+    ProvenanceRecorder m_provenance;
+    ReportInput m_report;
+    QElapsedTimer m_generateTimer;
     QThread *m_worker = nullptr;
     QStringList m_compilerErrors; // filled by the compilation, shown after the command
     FilePicker m_pickFile;
     FilePicker m_pickExportFile;
     bool m_closeWhenFinished = false; // the user closed the window while a command ran
     bool m_settingsSaved = false;     // by the close, so that the destructor saves nothing
+    UrlOpener m_openUrl;
 
     std::array<QComboBox *, kBoxes> m_boxes{};
     std::array<QPushButton *, kBoxes> m_browse{};
@@ -149,6 +168,7 @@ private:
     QAction *m_OpeninNotepad1 = nullptr;
     QAction *m_CheckTemplate = nullptr;
     QAction *m_ExportProject = nullptr;
+    QAction *m_OpenReport = nullptr;
     DownloadDialog *m_DownloadForm = nullptr;
     OptionsDialog *m_OptionsForm = nullptr;
 };

@@ -60,6 +60,11 @@ void MainWindow::BtnGenerateClick()
         return;
     m_BtnGenerate->setEnabled(false);
     m_OpeninNotepad1->setEnabled(false);
+    m_OpenReport->setEnabled(false);
+    m_provenance.takeRuns(); // the report is of this command's runs
+    m_report = ReportInput();
+    m_report.started = QDateTime::currentDateTime();
+    m_generateTimer.start();
     m_run.setProjectUpdater(
         makeProjectUpdater(m_run, m_state, m_log, m_db, m_settings.buildSettings()));
     m_excel.useOffice = m_settings.UseLibreOffice;
@@ -99,6 +104,7 @@ bool MainWindow::confirmPlan()
     }
     const BuildSettings settings = m_settings.buildSettings();
     const ChangePlan plan = planGeneration(m_run, m_state, m_log, m_db, settings, workbooks);
+    m_provenance.takeRuns(); // the report is of the build's runs that follow
     m_run.setProjectUpdater(makeProjectUpdater(m_run, m_state, m_log, m_db, settings));
     if (!plan.ok) {
         m_log.LogError(
@@ -127,6 +133,7 @@ void MainWindow::finishGenerate()
     m_PageControl1->showRunState(m_state);
     m_BtnGenerate->setEnabled(true);
     m_OpeninNotepad1->setEnabled(true);
+    keepReport();
     emit generateFinished(m_outcome);
     // A close the user asked for during the command: the window closes now, which saves the
     // settings and, as the last window, ends the program.

@@ -16,11 +16,13 @@ void RunLog::LogLine(const QString &text)
 
 void RunLog::LogError(const QString &text)
 {
+    m_errorLines.append(m_lines.size());
     LogLine(text);
 }
 
 void RunLog::clear()
 {
     m_lines.clear();
+    m_errorLines.clear();
     emit cleared();
 }

@@ -22,6 +22,8 @@ public:
 
     void clear();
     const QStringList &lines() const { return m_lines; }
+    // The indexes in lines() of the lines LogError wrote, ascending.
+    const QList<qsizetype> &errorLines() const { return m_errorLines; }
 
     // Tests fix the time of day; the program uses the wall clock.
     void setClock(Clock clock) { m_clock = std::move(clock); }
@@ -34,5 +36,6 @@ signals:
 
 private:
     QStringList m_lines;
+    QList<qsizetype> m_errorLines;
     Clock m_clock;
 };

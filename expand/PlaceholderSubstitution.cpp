@@ -76,6 +76,9 @@ void PlaceholderSubstitution::ReplaceUserVariables(int row, QString &text, UserI
             m_insertUserVar.VarLine = splitAtCommas(entry.value);
         UserInputValue read =
             m_insertUserVar.ReadUserInputValue(row, m_insertUserVar.VarLine, entry.record.get());
+        if (m_cellReads && row >= 0 && entry.record && entry.record->v.ColNo > 0)
+            m_cellReads(row, entry.record->v.ColNo, entry.record->v.SheetNo, list.nameAt(index),
+                        read.value);
         if (function) {
             read.value = function->Execute(read.value);
             name = function->OrgVarName();
@@ -119,14 +122,17 @@ QString PlaceholderSubstitution::ReplaceUserVariablesInLines(int row, const QStr
 void PlaceholderSubstitution::ExpandTemplateLines(int row, const QStringList &InputLine,
                                                   const QStringList &source, QStringList &dest,
                                                   UserInputList &SignUserVar,
-                                                  const SignalVariableList &SignVariables)
+                                                  const SignalVariableList &SignVariables,
+                                                  std::vector<qsizetype> *sourceLines)
 {
-    for (const QString &sourceLine : source) {
-        const QString stripped = StripTrailingLineFeed(sourceLine);
+    for (qsizetype i = 0; i < source.size(); ++i) {
+        const QString stripped = StripTrailingLineFeed(source[i]);
         if (stripped.isEmpty())
             continue;
         QString line = ReplaceUserVariablesInLines(row, stripped, nullptr, SignUserVar);
-        replaceSignalVariables(line, InputLine, SignVariables);
+        replaceSignalVariables(row, line, InputLine, SignVariables);
+        if (sourceLines)
+            sourceLines->push_back(i);
         // Substitution grows a line with room to spare; the line is kept for the whole run,
         // and giving the room back shrinks its block in place.
         line.squeeze();
@@ -134,7 +140,8 @@ void PlaceholderSubstitution::ExpandTemplateLines(int row, const QStringList &In
     }
 }
 
-void PlaceholderSubstitution::replaceSignalVariables(QString &line, const QStringList &InputLine,
+void PlaceholderSubstitution::replaceSignalVariables(int row, QString &line,
+                                                     const QStringList &InputLine,
                                                      const SignalVariableList &SignVariables) const
 {
     qsizetype position = 0;
@@ -170,6 +177,8 @@ void PlaceholderSubstitution::replaceSignalVariables(QString &line, const QStrin
         const int cell = SignVariables.valueAt(index);
         const QString value =
             cell >= 0 && cell < InputLine.size() ? InputLine[cell] : QStringLiteral("##Error");
+        if (m_cellReads && row >= 0 && cell >= 0 && cell < InputLine.size())
+            m_cellReads(row, cell + 1, -1, SignVariables.nameAt(index), value);
         line.replace(open, length, value);
         position = open + value.size();
     }

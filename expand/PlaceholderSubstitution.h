@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <vector>
 
 class RunLog;
 class TInsertUserVar;
@@ -34,15 +36,25 @@ public:
     // Expands one block of template text for one signal line: each non-empty source line
     // (one trailing line feed removed) gets the signal types' user inputs, then the signal
     // variables (cells of `InputLine`, "##Error" for an index outside it), and is appended to
-    // `dest`.
+    // `dest`. With `sourceLines`, the index of each appended line's source line is appended
+    // to it.
     void ExpandTemplateLines(int row, const QStringList &InputLine, const QStringList &source,
                              QStringList &dest, UserInputList &SignUserVar,
-                             const SignalVariableList &SignVariables);
+                             const SignalVariableList &SignVariables,
+                             std::vector<qsizetype> *sourceLines = nullptr);
+
+    // Told of each cell of a signal row a placeholder reads: the row, the column (from 1), the
+    // signal variable or user input and the value it gave. None unless the run records where its
+    // output came from; a user input's column is told whatever sheet it stands on.
+    using CellReads = std::function<void(int row, int column, int sheet, const QString &name,
+                                         const QString &value)>;
+    void setCellReads(CellReads cellReads) { m_cellReads = std::move(cellReads); }
 
 private:
-    void replaceSignalVariables(QString &line, const QStringList &InputLine,
+    void replaceSignalVariables(int row, QString &line, const QStringList &InputLine,
                                 const SignalVariableList &SignVariables) const;
 
     TInsertUserVar &m_insertUserVar;
     RunLog &m_log;
+    CellReads m_cellReads;
 };

@@ -4,6 +4,7 @@
 #include "common/RunLog.h"
 #include "common/TextTrim.h"
 #include "expand/PlaceholderSubstitution.h"
+#include "expand/ProvenanceRecorder.h"
 #include "template/SignalSheetState.h"
 #include "template/TCodeTab.h"
 #include "template/TSignalTypeTab.h"
@@ -47,20 +48,54 @@ void SignalLineExpansion::ExpandSignalLines(const TCodeTab &mainTemplate, TCodeT
             m_sheet.VarFromExcel = {row, line, m_inputLine};
         const QString type =
             typeCell >= 0 && typeCell < m_inputLine.size() ? m_inputLine[typeCell] : QString();
-        if (isEndOfSignals(type))
+        if (isEndOfSignals(type)) {
+            noteRow(row, RowOutcome::EndOfList, type);
             break;
-        if (trimText(type).isEmpty())
+        }
+        if (trimText(type).isEmpty()) {
+            noteRow(row, RowOutcome::EmptyType, type);
             continue;
+        }
         if (disableCell >= 0 && disableCell < m_inputLine.size() &&
-            !trimText(m_inputLine[disableCell]).isEmpty())
+            !trimText(m_inputLine[disableCell]).isEmpty()) {
+            noteRow(row, RowOutcome::Disabled, type);
             continue;
+        }
         TSignalTypeTab *const *signalType = m_model.SignTypes.find(type);
         if (!signalType) {
+            noteRow(row, RowOutcome::UnknownType, type);
             m_log.LogError(QStringLiteral("Signal Type not defined in XML: ") + type);
             continue;
         }
+        noteRow(row, RowOutcome::Expanded, type);
         expandLine(row, **signalType, mainTemplate, genTab);
     }
+}
+
+void SignalLineExpansion::noteRow(int row, RowOutcome outcome, const QString &type)
+{
+    if (!m_provenance)
+        return;
+    // A signal is named by the first signal variable's cell.
+    const int nameCell = m_model.SignVariables.isEmpty() ? -1 : m_model.SignVariables.valueAt(0);
+    const QString name =
+        nameCell >= 0 && nameCell < m_inputLine.size() ? m_inputLine[nameCell] : QString();
+    m_provenance->rowRead(row, outcome, type, name);
+}
+
+void SignalLineExpansion::expandLines(int row, const QStringList &source, QStringList &dest,
+                                      OriginKind kind)
+{
+    if (!m_provenance) {
+        m_substitution.ExpandTemplateLines(row, m_inputLine, source, dest, m_model.SignUserVar,
+                                           m_model.SignVariables);
+        return;
+    }
+    const qsizetype from = dest.size();
+    std::vector<qsizetype> sourceLines;
+    m_substitution.ExpandTemplateLines(row, m_inputLine, source, dest, m_model.SignUserVar,
+                                       m_model.SignVariables, &sourceLines);
+    m_provenance->linesCopied(source, sourceLines, dest, from, row, kind);
 }
 
 QString TTemplateInfo::NextChar() const
@@ -103,6 +138,8 @@ TCodeTab *SignalLineExpansion::blockSection(int row, const TSignalTypeSubTab &va
         return target;
     if (!m_model.FuncBlocks.contains(block)) {
         m_insert = {row, &m_inputLine, block, &m_model.SignUserVar};
+        if (m_provenance)
+            m_provenance->setBlockRow(row);
         const QString created = m_ops.CreateFunctionBlockFromTemplate(
             variant.Template, block, variant.name,
             [this](TCodeTab &section, const QDomElement &element) {
@@ -113,6 +150,11 @@ TCodeTab *SignalLineExpansion::blockSection(int row, const TSignalTypeSubTab &va
         if (TCodeTab *const *made = m_model.FuncBlocks.find(block)) {
             target->StratonInfo = (*made)->StratonInfo;
             info->MaxIO = (*made)->StratonInfo.MaxIO;
+        }
+        if (m_provenance) {
+            m_provenance->setBlockRow(-1);
+            m_provenance->blockMade(block, variant.Template, variant.name, option, row,
+                                    info->MaxIO);
         }
     }
     info->TemplateCreated = true;
@@ -128,20 +170,24 @@ void SignalLineExpansion::expandLine(int row, const TSignalTypeTab &type,
         TTemplateInfo *info = nullptr;
         TCodeTab *target = variant->Option.isEmpty() ? m_ops.GetCodeSection(variant->name)
                                                      : blockSection(row, *variant, info, genTab);
-        m_substitution.ExpandTemplateLines(row, m_inputLine, variant->reCode, target->reCode,
-                                           m_model.SignUserVar, m_model.SignVariables);
+        expandLines(row, variant->reCode, target->reCode,
+                    info ? OriginKind::BlockCode : OriginKind::SignalCode);
+        if (m_provenance) {
+            const QString block = info ? target->name.left(target->name.indexOf(u'.')) : QString();
+            m_provenance->rowTarget(row, target->name, block, variant->reCode);
+            if (info)
+                m_provenance->signalIntoBlock(block);
+        }
         if (info && ++info->CurrIO >= info->MaxIO) {
             info->CurrIO = 0;
             info->TemplateCreated = false;
             ++info->CurrentFileNo;
         }
     }
-    m_substitution.ExpandTemplateLines(row, m_inputLine, type.reGloVar, genTab.reGloVar,
-                                       m_model.SignUserVar, m_model.SignVariables);
-    m_substitution.ExpandTemplateLines(row, m_inputLine, type.reRetainVar, genTab.reRetainVar,
-                                       m_model.SignUserVar, m_model.SignVariables);
-    m_substitution.ExpandTemplateLines(row, m_inputLine, type.reLocVar, genTab.reLocVar,
-                                       m_model.SignUserVar, m_model.SignVariables);
+    const OriginKind variable = OriginKind::SignalVariable;
+    expandLines(row, type.reGloVar, genTab.reGloVar, variable);
+    expandLines(row, type.reRetainVar, genTab.reRetainVar, variable);
+    expandLines(row, type.reLocVar, genTab.reLocVar, variable);
     genTab.IncludeFB.append(type.IncludeFB);
 }
 
@@ -156,9 +202,12 @@ void SignalLineExpansion::InsertTemplateCode(TCodeTab &target, const QDomElement
             QStringLiteral("option"),
             UserInputEntry{QStringLiteral("-1,-1,-1,") + m_insert.OptionStr, nullptr});
     const QStringList noCells;
+    const qsizetype from = target.reCode.size();
     m_substitution.ExpandTemplateLines(m_insert.Ln,
                                        m_insert.InputLine ? *m_insert.InputLine : noCells, code,
                                        target.reCode, m_model.SignUserVar, m_model.SignVariables);
+    if (m_provenance)
+        m_provenance->linesAdded(target.reCode, from, element);
     if (addOption)
         m_model.SignUserVar.removeAt(m_model.SignUserVar.size() - 1);
 }

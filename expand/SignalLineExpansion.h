@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/NamedList.h"
+#include "expand/Provenance.h"
 #include "template/TemplateCodeInsert.h"
 
 #include <QDomElement>
@@ -12,6 +13,7 @@
 #include <memory>
 
 class PlaceholderSubstitution;
+class ProvenanceRecorder;
 class RunLog;
 class TCodeTab;
 class TSignalTypeSubTab;
@@ -54,6 +56,9 @@ public:
                         PlaceholderSubstitution &substitution, TemplateInfoTable &templatesCreated,
                         TTemplateCodeInsert &templateCodeInsert, TemplateOps ops, RunLog &log);
 
+    // Where each row's output is recorded; none unless the run is asked for it.
+    void setProvenance(ProvenanceRecorder *provenance) { m_provenance = provenance; }
+
     void ExpandSignalLines(const TCodeTab &mainTemplate, TCodeTab &genTab);
     TTemplateInfo &GetTemplateInfo(const QString &key, const QString &option);
     void InsertTemplateCode(TCodeTab &target, const QDomElement &element);
@@ -64,6 +69,8 @@ private:
     bool variantApplies(int row, const TSignalTypeSubTab &variant, const TCodeTab &mainTemplate);
     TCodeTab *blockSection(int row, const TSignalTypeSubTab &variant, TTemplateInfo *&info,
                            TCodeTab &genTab);
+    void expandLines(int row, const QStringList &source, QStringList &dest, OriginKind kind);
+    void noteRow(int row, RowOutcome outcome, const QString &type);
 
     TemplateModel &m_model;
     SignalSheetState &m_sheet;
@@ -72,5 +79,6 @@ private:
     TTemplateCodeInsert &m_insert;
     TemplateOps m_ops;
     RunLog &m_log;
+    ProvenanceRecorder *m_provenance = nullptr;
     QStringList m_inputLine; // cells of the signal line being expanded
 };

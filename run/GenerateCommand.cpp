@@ -1,9 +1,11 @@
 #include "run/GenerateCommand.h"
 
 #include "common/Failure.h"
+#include "common/ProjectTextFile.h"
 #include "common/RunLog.h"
 #include "common/UserPrompts.h"
 #include "download/WorkbenchLaunch.h"
+#include "expand/ProvenanceRecorder.h"
 #include "project/BuildSettings.h"
 #include "project/Compiler.h"
 #include "project/TK5DB.h"
@@ -13,6 +15,7 @@
 #include "run/CommandLineDownload.h"
 #include "run/GenerationCommands.h"
 #include "run/GenerationDump.h"
+#include "run/GenerationReport.h"
 #include "run/GenerationRun.h"
 #include "run/ProjectExport.h"
 #include "run/ProjectUpdate.h"
@@ -21,17 +24,21 @@
 #include "workbook/FileWorkbooks.h"
 #include "workbook/OfficeWorkbooks.h"
 
+#include <QElapsedTimer>
 #include <QSettings>
 
 namespace {
 
 const char *const kUsage =
     "usage: tessily generate [--dry-run] [--dump FILE] [--download] [--workbench] [--office] "
+    "[--export-tc6 FILE] [--export-st FILE] "
+    "[REPORT...] [SETTING...] WORKBOOK...\n"
+    "       tessily generate --plan [--plan-json FILE] [--dump FILE] [--office] [REPORT...] "
     "[SETTING...] WORKBOOK...\n"
-    "       tessily generate --plan [--plan-json FILE] [--dump FILE] [--office] [SETTING...] "
-    "WORKBOOK...\n"
     "  --export-tc6 FILE, --export-st FILE: after a successful build, also write the project as\n"
     "           PLCopen TC6 XML or plain Structured Text (see tessily export)\n"
+    "  REPORT   --report FILE (the generation report, HTML), --report-json FILE (the same as "
+    "JSON)\n"
     "  SETTING  --delete-appli-xml, --debug-gen, --embed-symb, --force-vsi, each also with\n"
     "           --no- in front: overrides the stored option for this run\n";
 // The window offers one main and three additional workbooks.
@@ -46,6 +53,8 @@ struct GenerateOptions {
     bool office = false;    // read the workbooks through LibreOffice and run their macros
     QString dumpPath;
     ExportTargets exportTargets; // after a successful build
+    QString reportPath;     // the generation report, HTML
+    QString reportJsonPath; // the same, JSON
     QStringList workbooks;
     BuildSettings settings;
 };
@@ -119,6 +128,10 @@ QString parseArguments(const QStringList &arguments, GenerateOptions &options)
                 return a + QStringLiteral(" needs a file name");
             (a == u"--export-tc6" ? options.exportTargets.tc6Path : options.exportTargets.stPath) =
                 arguments[i];
+        } else if (a == u"--report" || a == u"--report-json") {
+            if (++i >= arguments.size())
+                return a + QStringLiteral(" needs a file name");
+            (a == u"--report" ? options.reportPath : options.reportJsonPath) = arguments[i];
         } else if (a == u"--plan") {
             options.plan = true;
         } else if (a == u"--plan-json") {
@@ -190,7 +203,7 @@ bool runGenerateSteps(const GenerateOptions &options, GenerationRun &run, RunSta
 
 // Plans the runs, prints the plan after the log and writes it as JSON when asked.
 bool runPlan(const GenerateOptions &options, GenerationRun &run, RunState &state, RunLog &log,
-             QTextStream &out, QTextStream &err, bool &changes)
+             QTextStream &out, QTextStream &err, bool &changes, ChangePlan &kept)
 {
     TK5DB db;
     std::vector<WorkbookChooser> workbooks;
@@ -204,6 +217,7 @@ bool runPlan(const GenerateOptions &options, GenerationRun &run, RunState &state
         out << line << '\n';
     out.flush();
     changes = plan.hasChanges();
+    kept = plan;
     if (!options.planJsonPath.isEmpty()) {
         try {
             writeGenerationDump(options.planJsonPath, changePlanJson(plan));
@@ -213,6 +227,32 @@ bool runPlan(const GenerateOptions &options, GenerationRun &run, RunState &state
         }
     }
     return plan.ok;
+}
+
+// Checks before the runs that each report asked for can be written, so that a wrong path ends
+// the command before any project is touched.
+QString reportProblem(const GenerateOptions &options)
+{
+    for (const QString &path : {options.reportPath, options.reportJsonPath})
+        if (!path.isEmpty())
+            if (const QString problem = reportPathProblem(path); !problem.isEmpty())
+                return problem;
+    return {};
+}
+
+// Writes the reports asked for; false (with the message on `err`) when one cannot be.
+bool writeReports(const GenerateOptions &options, const ReportInput &input, QTextStream &err)
+{
+    try {
+        if (!options.reportPath.isEmpty())
+            writeFileAtomically(options.reportPath, generationReportHtml(input));
+        if (!options.reportJsonPath.isEmpty())
+            writeFileAtomically(options.reportJsonPath, generationReportJson(input));
+    } catch (const Failure &e) {
+        err << "tessily: " << e.message() << '\n';
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -226,6 +266,11 @@ int runGenerateCommand(const QStringList &arguments, QTextStream &out, QTextStre
         err << "tessily: " << problem << '\n' << kUsage;
         return kUsageStatus;
     }
+    if (const QString problem = reportProblem(options); !problem.isEmpty()) {
+        err << "tessily: " << problem << '\n';
+        return 1;
+    }
+    const bool report = !options.reportPath.isEmpty() || !options.reportJsonPath.isEmpty();
     RunState state;
     std::unique_ptr<WorkbookComponent> excel;
     if (options.office) {
@@ -247,10 +292,18 @@ int runGenerateCommand(const QStringList &arguments, QTextStream &out, QTextStre
         out.flush();
     });
     GenerationRun run(state, *excel, log, prompts);
+    ProvenanceRecorder provenance;
+    if (report)
+        run.setProvenance(&provenance);
+    ReportInput reportInput;
+    reportInput.started = QDateTime::currentDateTime();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    ChangePlan plan;
     bool ok = true;
     bool changes = false;
     if (options.plan) {
-        ok = runPlan(options, run, state, log, out, err, changes);
+        ok = runPlan(options, run, state, log, out, err, changes, plan);
     } else if (options.dryRun) {
         if (options.workbooks.isEmpty())
             ok = run.GenerateFromWorkbook(WorkbookChooser{}, false);
@@ -263,6 +316,20 @@ int runGenerateCommand(const QStringList &arguments, QTextStream &out, QTextStre
         const ExportTargets &exports = options.exportTargets;
         if (ok && (!exports.tc6Path.isEmpty() || !exports.stPath.isEmpty()))
             ok = exportBuiltProject(state.ProjectName, exports, log);
+    }
+    if (report) {
+        reportInput.elapsedMs = elapsed.elapsed();
+        reportInput.runs = provenance.takeRuns();
+        reportInput.ok = ok;
+        reportInput.mode = options.plan     ? QStringLiteral("plan")
+                           : options.dryRun ? QStringLiteral("dry run")
+                                            : QStringLiteral("build");
+        reportInput.logLines = log.lines();
+        reportInput.errorLines = log.errorLines();
+        reportInput.messageBoxes = prompts.shown;
+        reportInput.plan = options.plan ? &plan : nullptr;
+        if (!writeReports(options, reportInput, err))
+            return 1;
     }
     if (!options.dumpPath.isEmpty()) {
         try {

@@ -4,6 +4,7 @@
 #include "common/RunLog.h"
 #include "common/UserPrompts.h"
 #include "expand/PlaceholderSubstitution.h"
+#include "expand/ProvenanceRecorder.h"
 #include "expand/SignalLineExpansion.h"
 #include "project/ProjectPath.h"
 #include "run/ProgramAssembly.h"
@@ -18,6 +19,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 struct GenerationRun::Chosen {
@@ -71,6 +73,49 @@ GenerationRun::GenerationRun(RunState &state, WorkbookComponent &excel, RunLog &
 }
 
 GenerationRun::~GenerationRun() = default;
+
+void GenerationRun::setProvenance(ProvenanceRecorder *provenance)
+{
+    m_provenance = provenance;
+    m_parser->setLineObserver(provenance);
+    m_expansion->setProvenance(provenance);
+    if (!provenance) {
+        m_substitution->setCellReads({});
+        return;
+    }
+    m_substitution->setCellReads(
+        [this](int row, int column, int sheet, const QString &name, const QString &value) {
+            // A user input on another sheet reads no cell of the signal row.
+            if (sheet < 0 || sheet == m_state.SignalSheet.SignalTypeSheet)
+                m_provenance->cellRead(row, column, name, value);
+        });
+}
+
+void GenerationRun::noteSignalSheet()
+{
+    const SignalSheetState &sheet = m_state.SignalSheet;
+    const SignalVariableList &variables = m_state.Template.SignVariables;
+    m_provenance->signalSheet(sheet.SignalTypeSheet, sheet.SignalTypeRow,
+                              variables.isEmpty() ? QString() : variables.nameAt(0));
+    try {
+        m_provenance->current().signalSheetName = m_excel.Sheet(sheet.SignalTypeSheet)->Name();
+    } catch (const Failure &) {
+        // the report names the sheet by its number
+    }
+}
+
+void GenerationRun::finishProvenance()
+{
+    if (!m_provenance || !m_provenance->running())
+        return;
+    GenerationProvenance &record = m_provenance->current();
+    record.workbook = m_workbookPath;
+    record.projectName = m_state.ProjectName;
+    const TCodeTab *genTab = m_state.GenTab.get();
+    m_provenance->finishRun(genTab, m_state.Template, [genTab](const TCodeTab &block) {
+        return blockIncluded(*genTab, block);
+    });
+}
 
 void GenerationRun::ResetRunState(bool keepLog)
 {
@@ -163,6 +208,13 @@ bool GenerationRun::parseTemplate(const QString &path)
     try {
         m_document = LoadTemplateDocument(path);
         m_body = m_document.documentElement();
+        if (m_provenance) {
+            // Read once more for the places of its elements; its size was checked above.
+            QFile file(path);
+            const QByteArray source =
+                file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            m_provenance->beginRun(path, source, m_body);
+        }
         ReadVersionInfo(m_body.firstChildElement(QStringLiteral("VersionInfo")),
                         m_state.XmlVersionInfo);
         if (!m_state.XmlVersionInfo.Version.isEmpty() &&
@@ -175,7 +227,7 @@ bool GenerationRun::parseTemplate(const QString &path)
                       (m_state.XmlGeneratorOptions.KeepGeneratedVars ? u'1' : u'0'));
         m_parser->ParseProgramSections(m_body);
         ParseSignalTypes(m_body.firstChildElement(QStringLiteral("SignalTypes")), m_state.Template,
-                         m_state.SignalSheet, m_log, m_prompts);
+                         m_state.SignalSheet, m_log, m_prompts, nullptr, m_provenance);
         BuildColumnMap(m_state.Template, m_state.SignalSheet);
         return true;
     } catch (const Failure &e) {
@@ -189,8 +241,20 @@ bool GenerationRun::readSignalSheet()
     m_log.LogLine(QStringLiteral("Reading Excel sheet"));
     try {
         SignalSheetState &sheet = m_state.SignalSheet;
-        ReadSignalSheet(m_excel, sheet.readerLayout(), signalColumnCheck(m_state.Template),
-                        sheet.lines, m_log);
+        SignalValueCheck check = signalColumnCheck(m_state.Template);
+        if (m_provenance && m_provenance->running()) {
+            // The reader checks a row's values before it appends the row's line, and line k
+            // holds sheet row k.
+            check = [this, check, &sheet](int column, QString &value, QString &message) {
+                const QString read = value;
+                if (check(column, value, message))
+                    return true;
+                m_provenance->valueRejected(int(sheet.lines.size()),
+                                            {column, read, value, message});
+                return false;
+            };
+        }
+        ReadSignalSheet(m_excel, sheet.readerLayout(), check, sheet.lines, m_log);
         return true;
     } catch (const Failure &e) {
         m_log.LogError(QStringLiteral("Exel Sheet parsing error:") + e.message());
@@ -201,9 +265,13 @@ bool GenerationRun::readSignalSheet()
 TCodeTab *GenerationRun::assembleProgram(const QString &templatePath)
 {
     createGenTab(m_state, m_log);
+    if (m_provenance && m_provenance->running())
+        noteSignalSheet();
     try {
         return AssembleGeneratedProgram(
-            {m_state, m_log, *m_mainSheet, *m_substitution, *m_expansion}, templatePath);
+            {m_state, m_log, *m_mainSheet, *m_substitution, *m_expansion,
+             m_provenance && m_provenance->running() ? m_provenance : nullptr},
+            templatePath);
     } catch (const Failure &e) {
         m_log.LogError(QStringLiteral("Code generation error:") + e.message());
         return nullptr;
@@ -273,6 +341,9 @@ bool GenerationRun::runChosenWorkbook(const Chosen &chosen)
         return false;
     TCodeTab *mainProgram = assembleProgram(chosen.templatePath);
     m_state.MainProgram = mainProgram;
+    if (m_provenance && m_provenance->running())
+        m_provenance->current().mainType = mainProgram ? mainProgram->name : QString();
+    finishProvenance();
     return mainProgram && updateProject(*mainProgram, started);
 }
 
@@ -298,6 +369,7 @@ bool GenerationRun::GenerateFromWorkbook(const WorkbookChooser &chooser, bool ke
     m_workbookName = chosen.name;
     m_workbookPath = chosen.path;
     const bool result = runChosenWorkbook(chosen);
+    finishProvenance(); // a run that ended before its program was assembled
     try {
         m_excel.Detach();
     } catch (const Failure &) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 class PlaceholderSubstitution;
+class ProvenanceRecorder;
 class RunLog;
 class SignalLineExpansion;
 class TCodeTab;
@@ -31,6 +32,8 @@ public:
     // Without an updater the run stops after the generated program has been assembled, as a
     // dry run does, and succeeds when it got there.
     void setProjectUpdater(ProjectUpdater updater) { m_updateProject = std::move(updater); }
+    // Records where each line of each run's output came from; none by default.
+    void setProvenance(ProvenanceRecorder *provenance);
     // The caption of message boxes the run shows.
     void setApplicationTitle(const QString &title) { m_title = title; }
 
@@ -57,12 +60,15 @@ private:
     TCodeTab *assembleProgram(const QString &templatePath);
     bool updateProject(TCodeTab &mainProgram, qint64 startedMs);
     void runCompletionMacros();
+    void finishProvenance();
+    void noteSignalSheet();
 
     RunState &m_state;
     WorkbookComponent &m_excel;
     RunLog &m_log;
     UserPrompts &m_prompts;
     ProjectUpdater m_updateProject;
+    ProvenanceRecorder *m_provenance = nullptr;
     QString m_title = QStringLiteral("Tessily");
     QString m_templateFile;
     std::shared_ptr<Worksheet> m_mainSheet;

@@ -5,6 +5,7 @@
 #include "common/RunLog.h"
 #include "common/TextTrim.h"
 #include "expand/PlaceholderSubstitution.h"
+#include "expand/ProvenanceRecorder.h"
 #include "expand/SignalLineExpansion.h"
 #include "run/RunState.h"
 #include "template/MergeCodeTab.h"
@@ -35,11 +36,22 @@ bool holdsAnyText(const TCodeTab &d)
            holdsText(d.reLocVar);
 }
 
-void removeBlankDeclarations(QStringList &lines)
+void removeBlankDeclarations(QStringList &lines, ProvenanceRecorder *provenance)
 {
-    for (qsizetype i = lines.size() - 1; i >= 0; --i)
-        if (trimText(StripTrailingLineFeed(lines[i])).isEmpty())
-            lines.removeAt(i);
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        if (!trimText(StripTrailingLineFeed(lines[i])).isEmpty())
+            continue;
+        if (provenance)
+            provenance->removing(lines, i);
+        lines.removeAt(i);
+    }
+}
+
+void merge(const TCodeTab &source, TCodeTab &target, qsizetype line, ProvenanceRecorder *provenance)
+{
+    if (provenance)
+        provenance->merging(source, target, line);
+    MergeCodeTab(source, target, line);
 }
 
 QString generatedAt()
@@ -55,6 +67,19 @@ void replaceInTexts(PlaceholderSubstitution &s, TCodeTab &d, UserInputList &inpu
     for (QStringList *lines : {&d.reCode, &d.reGloVar, &d.reRetainVar, &d.reLocVar})
         s.ReplaceUserVariablesInLines(-1, QString(), lines, inputs);
 }
+
+} // namespace
+
+bool blockIncluded(const TCodeTab &genTab, const TCodeTab &block)
+{
+    const QString name = block.name.toCaseFolded();
+    for (const QString &included : genTab.IncludeFB)
+        if (included.toCaseFolded() == name)
+            return true;
+    return false;
+}
+
+namespace {
 
 // Adds the include lists of every included block to GenTab's, pass after pass, so blocks
 // needed by included blocks are found up to the nesting the passes reach.
@@ -81,7 +106,7 @@ void insertCodeSections(const AssemblyContext &c)
         if (line == -1 && holdsAnyText(*entry.value))
             c.log.LogError(
                 QStringLiteral("Code section not found in main section: %1").arg(entry.name));
-        MergeCodeTab(*entry.value, *where.target, line);
+        merge(*entry.value, *where.target, line, c.provenance);
     }
 }
 
@@ -129,19 +154,21 @@ TCodeTab *AssembleGeneratedProgram(const AssemblyContext &c, const QString &temp
     genTab.reCode << generatedAtPrefix() + generatedAt()
                   << QStringLiteral("// XML :%1").arg(templatePath)
                   << QStringLiteral("// Main : %1").arg(mainType);
+    if (c.provenance)
+        c.provenance->headerLines(genTab.reCode, 0);
     TCodeTab *const *found = mainType.isEmpty() ? nullptr : state.Template.MainCode.find(mainType);
     if (!found) {
         c.log.LogError(QStringLiteral("Program type not defined in XML : ") + mainType);
         return nullptr;
     }
     TCodeTab &mainProgram = **found;
-    MergeCodeTab(mainProgram, genTab, genTab.reCode.size() - 1);
+    merge(mainProgram, genTab, genTab.reCode.size() - 1, c.provenance);
     genTab.StratonInfo = mainProgram.StratonInfo;
 
     c.expansion.ExpandSignalLines(mainProgram, genTab);
     insertCodeSections(c);
     for (QStringList *lines : {&genTab.reGloVar, &genTab.reRetainVar, &genTab.reLocVar})
-        removeBlankDeclarations(*lines);
+        removeBlankDeclarations(*lines, c.provenance);
     replaceInTexts(c.substitution, genTab, genTab.InputVariables);
     collectIncludedBlocks(genTab, state.Template.FuncBlocks);
     replaceInIncludedBlocks(c, mainProgram);

@@ -3,6 +3,7 @@
 #include <QString>
 
 class PlaceholderSubstitution;
+class ProvenanceRecorder;
 class RunLog;
 class SignalLineExpansion;
 class TCodeTab;
@@ -17,6 +18,7 @@ struct AssemblyContext {
     const Worksheet &mainSheet;
     PlaceholderSubstitution &substitution;
     SignalLineExpansion &expansion;
+    ProvenanceRecorder *provenance = nullptr; // where each line came from, when asked for
 };
 
 // The first step of the assembly, outside the run's failure boundary: a new, empty GenTab
@@ -32,3 +34,6 @@ TCodeTab *AssembleGeneratedProgram(const AssemblyContext &context, const QString
 
 // The first line of the generated main program: this text, then the time of the run.
 QString generatedAtPrefix();
+
+// Whether the project gets `block`: GenTab's include list names it (in any case).
+bool blockIncluded(const TCodeTab &genTab, const TCodeTab &block);

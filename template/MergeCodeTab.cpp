@@ -29,7 +29,7 @@ void insertCode(const QStringList &code, QStringList &target, qsizetype lineInde
     // past the last line the code is appended, also without indentation.
     const bool onLine = lineIndex >= 0 && lineIndex < target.size();
     const QString indent = onLine ? indentationOf(target[lineIndex]) : QString();
-    const qsizetype at = onLine ? lineIndex + 1 : (lineIndex < 0 ? 0 : target.size());
+    const qsizetype at = mergedCodePosition(lineIndex, target.size());
 
     // Rebuilt in one pass: inserting line by line into a long program would move its tail
     // once per inserted line.
@@ -66,6 +66,12 @@ void appendUserInputs(const UserInputList &from, UserInputList &to)
 }
 
 } // namespace
+
+qsizetype mergedCodePosition(qsizetype lineIndex, qsizetype targetSize)
+{
+    const bool onLine = lineIndex >= 0 && lineIndex < targetSize;
+    return onLine ? lineIndex + 1 : (lineIndex < 0 ? 0 : targetSize);
+}
 
 void MergeCodeTab(const TCodeTab &source, TCodeTab &target, qsizetype lineIndex)
 {

@@ -10,3 +10,6 @@ class TCodeTab;
 // The source's name, StratonInfo, MainIncludeOptions and TextFiles are not merged, and the
 // source is left unchanged. An index past the target's last line appends at the end.
 void MergeCodeTab(const TCodeTab &source, TCodeTab &target, qsizetype lineIndex);
+
+// Where MergeCodeTab puts the source's first code line in a target of `targetSize` lines.
+qsizetype mergedCodePosition(qsizetype lineIndex, qsizetype targetSize);

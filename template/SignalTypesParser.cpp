@@ -5,6 +5,7 @@
 #include "common/RunLog.h"
 #include "template/TemplateDiagnostics.h"
 #include "template/TemplateFindings.h"
+#include "template/TemplateLineObserver.h"
 #include "template/TemplateMessages.h"
 #include "template/TemplateVocabulary.h"
 #include "template/TextLines.h"
@@ -58,6 +59,7 @@ struct SignalTypesReader {
     RunLog &log;
     UserPrompts &prompts;
     TemplateDiagnostics *diagnostics;
+    TemplateLineObserver *lines;
     QHash<QString, int> firstLines; // of the signal types, for the diagnostics
 
     void report(const QDomNode &at, const Finding &finding)
@@ -71,7 +73,20 @@ struct SignalTypesReader {
     void readSignalType(const QDomNode &node);
     void readSignalTypeChild(TSignalTypeTab &type, const QDomNode &child);
     void readVariant(TSignalTypeTab &type, const QDomNode &node);
+    void readTypeVariable(const QDomElement &element, QStringList &target, bool legacy);
 };
+
+void SignalTypesReader::readTypeVariable(const QDomElement &element, QStringList &target,
+                                         bool legacy)
+{
+    const qsizetype before = target.size();
+    if (legacy)
+        ParseLegacyVariable(element, target, prompts);
+    else
+        ParseVariable(element, target, prompts);
+    if (lines && target.size() > before)
+        lines->linesAdded(target, before, element);
+}
 
 void SignalTypesReader::readVariables(const QDomElement &variables)
 {
@@ -163,19 +178,19 @@ void SignalTypesReader::readSignalTypeChild(TSignalTypeTab &type, const QDomNode
     const ElementWord *word = findElement(Level::SignalType, child.nodeName());
     switch (word ? word->kind : ElementKind::Variables) {
     case ElementKind::LocalVar:
-        ParseVariable(element, type.reLocVar, prompts);
+        readTypeVariable(element, type.reLocVar, false);
         break;
     case ElementKind::GlobalVar:
-        ParseVariable(element, type.reGloVar, prompts);
+        readTypeVariable(element, type.reGloVar, false);
         break;
     case ElementKind::RetainVar:
-        ParseVariable(element, type.reRetainVar, prompts);
+        readTypeVariable(element, type.reRetainVar, false);
         break;
     case ElementKind::LegacyLocalVar:
-        ParseLegacyVariable(element, type.reLocVar, prompts);
+        readTypeVariable(element, type.reLocVar, true);
         break;
     case ElementKind::LegacyGlobalVar:
-        ParseLegacyVariable(element, type.reGloVar, prompts);
+        readTypeVariable(element, type.reGloVar, true);
         break;
     case ElementKind::IncludeFB:
         if (const std::optional<QString> text = elementText(element))
@@ -218,14 +233,17 @@ void SignalTypesReader::readVariant(TSignalTypeTab &type, const QDomNode &node)
     else if (element.hasChildNodes())
         report(node, TemplateFinding::variantCodeNotText(node.nodeName()));
     UnindentLines(variant.reCode);
+    if (lines) // also without code: the variant is still where its rows went
+        lines->linesAdded(variant.reCode, 0, element);
 }
 
 } // namespace
 
 void ParseSignalTypes(const QDomElement &SignalTypes, TemplateModel &model, SignalSheetState &sheet,
-                      RunLog &log, UserPrompts &prompts, TemplateDiagnostics *diagnostics)
+                      RunLog &log, UserPrompts &prompts, TemplateDiagnostics *diagnostics,
+                      TemplateLineObserver *lines)
 {
-    SignalTypesReader reader{model, sheet, log, prompts, diagnostics, {}};
+    SignalTypesReader reader{model, sheet, log, prompts, diagnostics, lines, {}};
     for (QDomNode c = SignalTypes.firstChild(); !c.isNull(); c = c.nextSibling()) {
         const ElementWord *word = findElement(Level::SignalTypes, c.nodeName());
         if (word && word->kind == ElementKind::Variables)

@@ -8,6 +8,7 @@
 
 class RunLog;
 class TemplateDiagnostics;
+class TemplateLineObserver;
 struct UserPrompts;
 
 // Reads the template's SignalTypes section: its Variables elements set the signal sheet
@@ -15,10 +16,11 @@ struct UserPrompts;
 // becomes a signal type in model.SignTypes (owned by model.SignalTypesPages). Problems are
 // logged and parsing goes on as far as it can; a repeated signal type name is logged and
 // the second type is parsed but cannot be found by name. With `diagnostics`, each problem is
-// also reported there at its place.
+// also reported there at its place. With `lines`, it is told which element each variable
+// and code line of a signal type came from.
 void ParseSignalTypes(const QDomElement &SignalTypes, TemplateModel &model, SignalSheetState &sheet,
-                      RunLog &log, UserPrompts &prompts,
-                      TemplateDiagnostics *diagnostics = nullptr);
+                      RunLog &log, UserPrompts &prompts, TemplateDiagnostics *diagnostics = nullptr,
+                      TemplateLineObserver *lines = nullptr);
 
 // Maps each sheet column from 1 up to SignalTypeRightMostCol to the signal-type user input
 // read from it: model.ExcelSheetCol2SignalTypeVarsArr, rebuilt from scratch. A later input of

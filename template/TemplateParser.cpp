@@ -5,6 +5,7 @@
 #include "template/MacroExpansion.h"
 #include "template/TemplateDiagnostics.h"
 #include "template/TemplateFindings.h"
+#include "template/TemplateLineObserver.h"
 #include "template/TemplateMessages.h"
 #include "template/TextLines.h"
 #include "template/UserInputParser.h"
@@ -203,17 +204,23 @@ QString TemplateParser::CreateFunctionBlockFromTemplate(const QDomElement &funct
 
 void TemplateParser::localVariable(const QDomElement &e, TCodeTab &D)
 {
+    const qsizetype before = D.reLocVar.size();
     ParseVariable(e, D.reLocVar, m_prompts);
+    noteLines(D.reLocVar, before, e);
 }
 
 void TemplateParser::globalVariable(const QDomElement &e, TCodeTab &D)
 {
+    const qsizetype before = D.reGloVar.size();
     ParseVariable(e, D.reGloVar, m_prompts);
+    noteLines(D.reGloVar, before, e);
 }
 
 void TemplateParser::retainVariable(const QDomElement &e, TCodeTab &D)
 {
+    const qsizetype before = D.reRetainVar.size();
     ParseVariable(e, D.reRetainVar, m_prompts);
+    noteLines(D.reRetainVar, before, e);
 }
 
 void TemplateParser::userInput(const QDomElement &e, TCodeTab &D)
@@ -223,12 +230,16 @@ void TemplateParser::userInput(const QDomElement &e, TCodeTab &D)
 
 void TemplateParser::legacyLocalVariable(const QDomElement &e, TCodeTab &D)
 {
+    const qsizetype before = D.reLocVar.size();
     ParseLegacyVariable(e, D.reLocVar, m_prompts);
+    noteLines(D.reLocVar, before, e);
 }
 
 void TemplateParser::legacyGlobalVariable(const QDomElement &e, TCodeTab &D)
 {
+    const qsizetype before = D.reGloVar.size();
     ParseLegacyVariable(e, D.reGloVar, m_prompts);
+    noteLines(D.reGloVar, before, e);
 }
 
 void TemplateParser::includeFB(const QDomElement &e, TCodeTab &D)
@@ -296,10 +307,12 @@ void TemplateParser::code(const QDomElement &e, TCodeTab &D)
     info.ScanPhase = static_cast<std::uint32_t>(intAttribute(e, QStringLiteral("ScanPhase"), 0));
     info.Enabled = intAttribute(e, QStringLiteral("Enabled"), 1) == 1;
 
+    const qsizetype before = D.reCode.size();
     if (const std::optional<QString> body = elementText(e))
         D.reCode.append(splitTextLines(*body));
     UnindentLines(D.reCode);
     ExpandMacros(D.reCode, m_model.Macros, m_log);
+    noteLines(D.reCode, before, e);
 }
 
 void TemplateParser::codeSection(const QString &name, const QDomElement &e, TCodeTab &D,
@@ -308,9 +321,11 @@ void TemplateParser::codeSection(const QString &name, const QDomElement &e, TCod
     const QString create = e.attribute(QStringLiteral("TemplateCreate"));
     if (create.isEmpty()) {
         TCodeTab *section = GetCodeSection(m_model, name);
+        const qsizetype before = section->reCode.size();
         if (const std::optional<QString> text = elementText(e))
             section->reCode.append(splitTextLines(*text));
         UnindentLines(section->reCode);
+        noteLines(section->reCode, before, e);
     } else if (create == u"yes") {
         templateCreated(name, e, D, callback);
     }
@@ -337,4 +352,10 @@ void TemplateParser::replaceForCreatedBlock(QString &text)
     TTemplateCodeInsert &insert = m_model.TemplateCodeInsert;
     if (m_replaceUserVariables && insert.SignUserVar)
         m_replaceUserVariables(insert.Ln, text, *insert.SignUserVar);
+}
+
+void TemplateParser::noteLines(const QStringList &lines, qsizetype from, const QDomElement &e)
+{
+    if (m_lines && lines.size() > from)
+        m_lines->linesAdded(lines, from, e);
 }

@@ -11,6 +11,7 @@
 
 class RunLog;
 class TemplateDiagnostics;
+class TemplateLineObserver;
 struct UserPrompts;
 
 // Called, while a function block is created from its template, for each template-created
@@ -46,6 +47,8 @@ public:
 
     // Where the parser reports what it meets, with its place in the template; none in a run.
     void setDiagnostics(TemplateDiagnostics *diagnostics) { m_diagnostics = diagnostics; }
+    // Who is told where each line came from; none unless the run records it.
+    void setLineObserver(TemplateLineObserver *observer) { m_lines = observer; }
 
     // Parses each child of `section` as a program into `list`; `pages` owns the descriptors.
     void ParseTemplateSection(const QDomElement &section, NamedList<TCodeTab *> &list,
@@ -94,11 +97,13 @@ private:
     void templateCreated(const QString &name, const QDomElement &e, TCodeTab &D,
                          const TemplateCallback &callback);
     void replaceForCreatedBlock(QString &text);
+    void noteLines(const QStringList &lines, qsizetype from, const QDomElement &e);
 
     TemplateModel &m_model;
     RunLog &m_log;
     UserPrompts &m_prompts;
     UserVariableReplacer m_replaceUserVariables;
     TemplateDiagnostics *m_diagnostics = nullptr;
+    TemplateLineObserver *m_lines = nullptr;
     QDomNode m_currentChild; // the child being read, to place a failure
 };

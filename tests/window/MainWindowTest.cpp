@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUrl>
 #include <ctime>
 #include <gmock/gmock.h>
 #include <limits>
@@ -782,4 +783,30 @@ TEST_F(DemoWindowTest, ExportWritesTheLastGeneratedProjectAndSaysSoInTheLog)
     QFile file(st);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("PROGRAM Main\n"));
+}
+
+TEST_F(DemoWindowTest, OpenReportWritesTheLastRunsReportAndHandsItToTheBrowser)
+{
+    auto window = open();
+    auto *openReport = window->findChild<QAction *>("OpenReport");
+    ASSERT_NE(openReport, nullptr);
+    EXPECT_FALSE(openReport->isEnabled()) << "no run yet";
+    QList<QUrl> opened;
+    window->setUrlOpener([&opened](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    QFile::remove(MainWindow::reportPath());
+    ASSERT_TRUE(generate(*window));
+    ASSERT_TRUE(openReport->isEnabled());
+    openReport->trigger();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(MainWindow::reportPath()));
+    QFile page(MainWindow::reportPath());
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    EXPECT_TRUE(html.contains("<h1>Generation report</h1>"));
+    EXPECT_TRUE(html.contains("Nordhavn_RTU1"));
+    EXPECT_TRUE(html.contains("END: the list ends here"));
+    EXPECT_EQ(html.count("id=ar"), 44) << "every row read, once";
 }
