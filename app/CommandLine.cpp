@@ -16,7 +16,7 @@ const char *const kUsage =
     "       tessily generate --plan [--plan-json FILE] [--office] [SETTING...] WORKBOOK...\n"
     "       tessily cells [--office] WORKBOOK SHEET RANGE\n"
     "       tessily office\n"
-    "       tessily check [--json] TEMPLATE [WORKBOOK]\n"
+    "       tessily check [--json] [--werror] TEMPLATE [WORKBOOK]\n"
     "  WORKBOOK  an .xlsx, .xlsm, .xls or .ods file\n"
     "  SHEET     sheet number from 1 in tab order\n"
     "  RANGE     a block in A1 notation, such as A1:L40 (or one cell, such as B2)\n"

@@ -1,5 +1,6 @@
 #include "check/CheckCommand.h"
 
+#include "check/DiagnosticPrinter.h"
 #include "check/TemplateCheck.h"
 #include "check/WorkbookCheck.h"
 #include "check/WorkbookFindings.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-const char *const kCheckUsage = "usage: tessily check [--json] TEMPLATE [WORKBOOK]\n";
+const char *const kCheckUsage = "usage: tessily check [--json] [--werror] TEMPLATE [WORKBOOK]\n";
 
 QByteArray readTemplate(const QString &path, DiagnosticList &list)
 {
@@ -83,22 +84,57 @@ DiagnosticList CheckTemplateAndWorkbook(const QString &templatePath, const QStri
     return list;
 }
 
+namespace {
+
+struct CheckArguments {
+    bool json = false;
+    bool werror = false;
+    QStringList files;
+    QString problem; // what is wrong with the command line; empty when nothing
+};
+
+CheckArguments readArguments(const QStringList &arguments)
+{
+    CheckArguments a;
+    for (const QString &argument : arguments) {
+        if (argument == u"--json")
+            a.json = true;
+        else if (argument == u"--werror")
+            a.werror = true;
+        else if (argument.startsWith(u'-') && argument.size() > 1)
+            return {false, false, {}, QStringLiteral("unknown option \"%1\"").arg(argument)};
+        else
+            a.files.append(argument);
+    }
+    if (a.files.isEmpty())
+        a.problem = QStringLiteral("missing argument TEMPLATE");
+    else if (a.files.size() > 2)
+        a.problem = QStringLiteral("too many arguments: \"%1\" after TEMPLATE and WORKBOOK")
+                        .arg(a.files[2]);
+    return a;
+}
+
+} // namespace
+
 int runCheckCommand(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
-    QStringList files = arguments;
-    const bool json = files.removeAll(QStringLiteral("--json")) > 0;
-    if (files.isEmpty() || files.size() > 2 ||
-        std::any_of(files.begin(), files.end(),
-                    [](const QString &f) { return f.startsWith(u"--"); })) {
-        err << kCheckUsage;
+    const CheckArguments a = readArguments(arguments);
+    if (!a.problem.isEmpty()) {
+        err << "tessily check: " << a.problem << '\n' << kCheckUsage;
+        err.flush();
         return kUsageStatus;
     }
-    const DiagnosticList list = CheckTemplateAndWorkbook(files[0], files.value(1));
-    if (json) {
+    DiagnosticList list = CheckTemplateAndWorkbook(a.files[0], a.files.value(1));
+    if (a.werror)
+        list.warningsAsErrors();
+    if (a.json) {
         out << QString::fromUtf8(list.json());
     } else {
-        for (const Diagnostic &d : list.sorted())
-            out << d.text() << '\n';
+        SourceLines sources;
+        QFile file(a.files[0]);
+        if (file.size() <= kMaxTemplateBytes && file.open(QIODevice::ReadOnly))
+            sources.insert(a.files[0], templateSourceLines(file.readAll()));
+        printDiagnostics(list.grouped(), sources, out);
         out << list.summary() << '\n';
     }
     out.flush();

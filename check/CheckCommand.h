@@ -10,7 +10,9 @@
 // The files are named in the diagnostics as they are given here.
 DiagnosticList CheckTemplateAndWorkbook(const QString &templatePath, const QString &workbookPath);
 
-// `tessily check [--json] TEMPLATE [WORKBOOK]`: the diagnostics sorted by file and place, one
-// per line, then the counts (or one JSON document with --json). Exit status 1 when there is
-// an error, 0 otherwise, 2 for a wrong command line.
+// `tessily check [--json] [--werror] TEMPLATE [WORKBOOK]`: the diagnostics sorted by file and
+// place, each with its source line, a caret and its notes, repeats of one finding grouped,
+// then the counts (or one JSON document with --json). --werror makes every warning an error.
+// Exit status 1 when there is an error, 0 otherwise, 64 for a wrong command line (what is
+// wrong on standard error, then the usage).
 int runCheckCommand(const QStringList &arguments, QTextStream &out, QTextStream &err);

@@ -62,19 +62,21 @@ TEST(CheckCommand, ExitStatusSaysWhetherThereIsAnError)
         EXPECT_EQ(r.run(c.arguments), c.status) << c.arguments.join(' ').toStdString();
 }
 
-TEST(CheckCommand, PrintsOneLinePerProblemSortedThenTheCounts)
+TEST(CheckCommand, PrintsEachProblemWithItsSourceLineAndACaretThenTheCounts)
 {
     CheckRun r;
     const QString path = r.write("t.xml", "<T><MainCode><Main><CODE>x := %%Open;</CODE></Main>"
                                           "</MainCode>\n<MainCdoe/></T>");
     EXPECT_EQ(r.run({path}), 1);
-    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 3) << r.out.toStdString();
-    EXPECT_THAT(lines[0].toStdString(),
-                ::testing::StartsWith(path.toStdString() + ":1:31: error:"));
-    EXPECT_THAT(lines[1].toStdString(),
-                ::testing::StartsWith(path.toStdString() + ":2:1: warning:"));
-    EXPECT_EQ(lines[2], "1 error, 1 warning");
+    EXPECT_EQ(r.out,
+              path + R"(:1:31: error: "%%" without its closing "%%" on this line [unclosed-placeholder]
+ 1 | <T><MainCode><Main><CODE>x := %%Open;</CODE></Main></MainCode>
+   |                               ^
+)" + path + R"(:2:1: warning: unknown element "MainCdoe" in the template (did you mean "MainCode"?); it is ignored [unknown-element]
+ 2 | <MainCdoe/></T>
+   | ^~~~~~~~~
+1 error, 1 warning
+)");
 }
 
 TEST(CheckCommand, JsonHoldsEachDiagnosticWithItsPlace)

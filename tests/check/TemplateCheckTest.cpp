@@ -22,7 +22,7 @@ X := %%Base%%;
 (* %%Inputs%% *)</CODE>
 </Main></MainCode>
 <FunctionBlocks><Port><CODE>(* %%Scan%% *)</CODE></Port></FunctionBlocks>
-<SignalTypes><Variables><SignalTypeSheet>2</SignalTypeSheet><SignalTypeColon>1</SignalTypeColon><Tag>2</Tag></Variables>
+<SignalTypes><Variables><SignalTypeSheet>2</SignalTypeSheet><SignalTypeColon>1</SignalTypeColon><Tag>2</Tag><RowDisableColon>0</RowDisableColon></Variables>
 <DI><Inputs>%%Tag%% := TRUE;</Inputs><Scan option="P" template="Port">%%Tag%%;</Scan></DI>
 </SignalTypes>
 </T>
@@ -63,132 +63,132 @@ const Fault kFaults[] = {
     {"NotWellFormed",
      "</Main></MainCode>",
      "</Main>",
-     {"t.xml:14:4: error: not well-formed XML: Opening and ending tag mismatch."}},
+     {"t.xml:14:1: error: closing tag </T> does not match <MainCode>, the element still open here; is </MainCode> missing before it? [tag-mismatch]"}},
     {"UnknownSection",
      "<Macros>",
      "<VersionInfos/><Macros>",
-     {R"(t.xml:2:1: warning: unknown element "VersionInfos" in the template (did you mean "VersionInfo"?); it is ignored)"}},
+     {R"(t.xml:2:1: warning: unknown element "VersionInfos" in the template (did you mean "VersionInfo"?); it is ignored [unknown-element])"}},
     {"UnknownAttribute",
      "<CODE>%%Twice",
      "<CODE Filename=\"Main\">%%Twice",
-     {R"(t.xml:6:7: warning: unknown attribute "Filename" on CODE (did you mean "FileName"?); it is ignored)"}},
+     {R"(t.xml:6:7: warning: unknown attribute "Filename" on CODE (did you mean "FileName"?); it is ignored [unknown-attribute])"}},
     {"MisspeltProgramElement",
      "<var name=\"X\"",
      "<Cdoe>x;</Cdoe><var name=\"X\"",
-     {R"(t.xml:5:1: warning: unknown element "Cdoe" in program "Main" (did you mean "CODE"?); it is ignored)"}},
+     {R"(t.xml:5:1: error: unknown element "Cdoe" in program "Main" (did you mean "CODE"?); its text becomes code section "Cdoe", which no marker receives: it goes before the first line of the main program [misspelt-element])"}},
     {"MalformedRange",
      "type=\"int\"",
      "type=\"int\" range=\"1..x\"",
-     {R"(t.xml:4:58: error: range "1..x" of user input "Base" is not MIN..MAX with whole numbers; the input is not range-checked)"}},
+     {R"(t.xml:4:58: error: range "1..x" of user input "Base" is not MIN..MAX with whole numbers; the input is not range-checked [malformed-range])"}},
     {"DuplicateMacro",
      "</Twice>",
      "</Twice><twice><CODE>y;</CODE></twice>",
-     {R"(t.xml:2:56: error: macro "twice" is defined twice (names ignore case; the first is on line 2); the second cannot be reached)"}},
+     {R"(t.xml:2:56: error: macro "twice" is defined twice (names ignore case; the first is on line 2); the second cannot be reached [duplicate-program])"}},
     {"DuplicateFunctionBlock",
      "</Port>",
      "</Port><PORT/>",
-     {R"(t.xml:10:57: error: function block "PORT" is defined twice (names ignore case; the first is on line 10); the second cannot be reached)"}},
+     {R"(t.xml:10:57: error: function block "PORT" is defined twice (names ignore case; the first is on line 10); the second cannot be reached [duplicate-program])"}},
     {"ProgramElementWithoutText",
      "</Main>",
      "<GlobalDefines/></Main>",
-     {R"(t.xml:9:1: error: Element "GlobalDefines" has no text; the rest of "Main" is not read)"}},
+     {R"(t.xml:9:1: error: Element "GlobalDefines" has no text; the rest of "Main" is not read [program-not-read])"}},
     {"SignalVariableNotANumber",
      "<Tag>2</Tag>",
      "<Tag>two</Tag>",
-     {R"(t.xml:11:97: error: signal variable "Tag" needs a column number, not "two"; it would read column A)"}},
+     {R"(t.xml:11:97: error: signal variable "Tag" needs a column number, not "two"; it would read column A [signal-variable-not-number])"}},
     {"LayoutNotANumber",
      "</Variables>",
      "<RowDisableColon>none</RowDisableColon></Variables>",
-     {R"(t.xml:11:109: error: RowDisableColon needs a whole number, not "none"; the rest of Variables is not read)"}},
+     {R"(t.xml:11:145: error: RowDisableColon needs a whole number, not "none"; the rest of Variables is not read [layout-not-number])"}},
     {"DuplicateSignalType",
      "</DI>",
      "</DI><di/>",
-     {R"(t.xml:12:91: error: signal type "di" is defined twice (names ignore case; the first is on line 12); the second cannot be reached)"}},
+     {R"(t.xml:12:91: error: signal type "di" is defined twice (names ignore case; the first is on line 12); the second cannot be reached [duplicate-signal-type])"}},
     {"VariantCodeWithAComment",
      "TRUE;</Inputs>",
      "TRUE;<!-- c --></Inputs>",
-     {R"(t.xml:12:5: error: the code of option variant "Inputs" is not a single text (a comment or an element inside it?); it is ignored)"}},
+     {R"(t.xml:12:5: error: the code of option variant "Inputs" is not a single text (a comment or an element inside it?); it is ignored [variant-code-not-text])"}},
     {"UnclosedPlaceholder",
      "X := %%Base%%;",
      "X := %%Base;",
-     {R"(t.xml:7:6: error: "%%" without its closing "%%" on this line)"}},
+     {R"(t.xml:7:6: error: "%%" without its closing "%%" on this line [unclosed-placeholder])"}},
     {"UnknownPlaceholderInAValue",
      "type=\"INT\"/>",
      "type=\"INT\" init=\"%%Bsae%%\"/>",
-     {R"(t.xml:5:26: error: placeholder %%Bsae%% names no user input, signal variable or code section (did you mean "Base"?); it stays in the text as written)"}},
+     {R"(t.xml:5:26: error: placeholder %%Bsae%% names no user input, signal variable or code section (did you mean "Base"?); it stays in the text as written [unknown-placeholder])"}},
     {"MarkerNoSectionFills",
      "X := %%Base%%;",
      "X := %%Nothing%%;",
-     {R"(t.xml:7:6: warning: no code section fills marker %%Nothing%%, and no user input or signal variable has that name)"}},
+     {R"(t.xml:7:6: warning: no code section fills marker %%Nothing%%, and no user input or signal variable has that name [marker-without-section])"}},
     {"UnknownInlineFunction",
      "%%Base%%;",
      "%%#INCR#Base%%;",
-     {R"(t.xml:7:6: warning: unknown inline function "INCR" (did you mean "INC"?); the value is inserted unchanged)"}},
+     {R"(t.xml:7:6: warning: unknown inline function "INCR" (did you mean "INC"?); the value is inserted unchanged [unknown-inline-function])"}},
     {"InlineFunctionWithoutItsArgument",
      "%%Base%%;",
      "%%#ADD#Base%%;",
-     {R"(t.xml:7:6: warning: inline function ADD takes 1 argument, not 0)"}},
+     {R"(t.xml:7:6: warning: inline function ADD takes 1 argument, not 0 [inline-function-arguments])"}},
     {"InlineFunctionOnNoUserInput",
      "%%Base%%;",
      "%%#INC#Bsae%%;",
-     {R"(t.xml:7:6: error: inline function INC is applied to "Bsae", which is no user input; the placeholder stays in the text as written)"}},
+     {R"(t.xml:7:6: error: inline function INC is applied to "Bsae", which is no user input; the placeholder stays in the text as written [inline-function-input])"}},
     {"UnknownMacro",
      "%%Twice(X)%%",
      "%%Twcie(X)%%",
-     {R"(t.xml:2:9: warning: macro "Twice" is never called)",
-      R"(t.xml:6:7: error: macro call "Twcie" names no macro (did you mean "Twice"?); the line stays as written)"}},
+     {R"(t.xml:2:9: warning: macro "Twice" is never called [unused-macro])",
+      R"(t.xml:6:7: error: macro call "Twcie" names no macro (did you mean "Twice"?); the line stays as written [unknown-macro])"}},
     {"MacroCallingItself",
      "<CODE>%%0%% := %%0%% * 2;</CODE>",
      "<CODE>%%Twice(X)%%</CODE>",
-     {R"(t.xml:2:9: error: macro "Twice" calls itself (Twice -> Twice); the repeated call is not expanded)"}},
+     {R"(t.xml:2:9: error: macro "Twice" calls itself (Twice -> Twice); the repeated call is not expanded [recursive-macro])"}},
     {"MacroCalledInACodeSection",
      "<var name=\"X\"",
      "<Inputs>%%Twice(X)%%</Inputs><var name=\"X\"",
-     {R"(t.xml:5:9: error: macro "Twice" is called in a code section, where macros are not expanded; call it in a CODE element)"}},
+     {R"(t.xml:5:9: error: macro "Twice" is called in a code section, where macros are not expanded; call it in a CODE element [macro-outside-code])"}},
     {"UnusedMacro",
      "</Macros>",
      "<Spare><CODE>y;</CODE></Spare></Macros>",
-     {R"(t.xml:2:56: warning: macro "Spare" is never called)"}},
+     {R"(t.xml:2:56: warning: macro "Spare" is never called [unused-macro])"}},
     {"SectionWithoutMarker",
      "(* %%Inputs%% *)",
      "(* Inputs *)",
-     {R"(t.xml:12:5: error: no marker %%Inputs%% in the main programs receives code section "Inputs"; its code would go before the first line)"}},
+     {R"(t.xml:12:5: error: no marker %%Inputs%% in the main programs receives code section "Inputs"; its code would go before the first line [section-without-marker])"}},
     {"UnknownBlockTemplate",
      "template=\"Port\"",
      "template=\"Prot\"",
-     {R"(t.xml:12:55: error: template "Prot" names no function block (did you mean "Port"?); the blocks made from it would be empty)"}},
+     {R"(t.xml:12:55: error: template "Prot" names no function block (did you mean "Port"?); the blocks made from it would be empty [unknown-block-template])"}},
     {"FieldWithABlank",
      "type=\"INT\"/>",
      "type=\"INT\" init=\"1 2\"/>",
-     {R"(t.xml:5:1: error: init "1 2" holds a blank or a comma, which splits the declaration into more fields)"}},
+     {R"(t.xml:5:1: error: init "1 2" holds a blank or a comma, which splits the declaration into more fields [variable-field-breaks])"}},
     {"DescriptionWithAQuote",
      "type=\"INT\"/>",
      "type=\"INT\"><varinfo type=\"desc\" data='say \"hi\"'/></var>",
-     {R"(t.xml:5:1: error: desc "say "hi"" holds a double quote, which ends its quoted field)"}},
+     {R"(t.xml:5:1: error: desc "say "hi"" holds a double quote, which ends its quoted field [variable-field-quote])"}},
     {"UnknownType",
      "type=\"INT\"/>",
      "type=\"INTEGER\"/>",
-     {R"(t.xml:5:15: warning: type "INTEGER" is neither an IEC 61131-3 elementary type, a standard function block nor a function block of this template (it may come from a library))"}},
+     {R"(t.xml:5:15: warning: type "INTEGER" is neither an IEC 61131-3 elementary type, a standard function block nor a function block of this template (it may come from a library) [unknown-variable-type])"}},
     {"DuplicateVariable",
      "<CODE>%%Twice",
      "<var name=\"x\" type=\"BOOL\"/><CODE>%%Twice",
-     {R"(t.xml:6:1: error: variable "x" is declared twice in the locals (names ignore case; the first is on line 5))"}},
+     {R"(t.xml:6:1: error: variable "x" is declared twice in the locals (names ignore case; the first is on line 5) [duplicate-variable])"}},
     {"VariableWithoutName",
      "<var name=\"X\" type=\"INT\"/>",
      "<var name=\"X\" type=\"INT\"/><var type=\"INT\"/>",
-     {R"(t.xml:5:27: error: variable without a name)"}},
+     {R"(t.xml:5:27: error: variable without a name [variable-without-name])"}},
     {"TemplateCreateInCapitals",
      "</Port>",
      "<Calls TemplateCreate=\"YES\">x;</Calls></Port>",
-     {R"(t.xml:10:57: warning: TemplateCreate="YES" makes the element contribute nothing; write "yes" (lower case) or leave the attribute out)"}},
+     {R"(t.xml:10:57: warning: TemplateCreate="YES" makes the element contribute nothing; write "yes" (lower case) or leave the attribute out [ignored-template-create])"}},
     {"UnknownVariantAttribute",
      "template=\"Port\"",
      "template=\"Port\" initCode=\"x\"",
-     {R"(t.xml:12:71: warning: unknown attribute "initCode" on Scan (did you mean "initcode"?); it is ignored)"}},
+     {R"(t.xml:12:71: warning: unknown attribute "initCode" on Scan (did you mean "initcode"?); it is ignored [unknown-attribute])"}},
     {"UnknownDirection",
      "type=\"INT\"/>",
      "type=\"INT\" attr=\"OUTPUT\"/>",
-     {R"(t.xml:5:26: warning: attr "OUTPUT" is none of IN, OUT and INOUT)"}},
+     {R"(t.xml:5:26: warning: attr "OUTPUT" is none of IN, OUT and INOUT [unknown-direction])"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, OneFault, ::testing::ValuesIn(kFaults),
@@ -211,7 +211,7 @@ TEST(TemplateCheck, MacrosCallingEachOtherAreOneCycle)
                            "<C><CODE>%%0%%;</CODE></C>\n"
                            "</Macros><MainCode><Main><CODE>%%A%%</CODE></Main></MainCode></T>";
     EXPECT_EQ(check(xml), QStringList{"t.xml:2:1: error: macro \"A\" calls itself (A -> B -> A); "
-                                      "the repeated call is not expanded"});
+                                      "the repeated call is not expanded [recursive-macro]"});
 }
 
 TEST(TemplateCheck, MacroCallsNestedDeeperThanTheExpansionFollows)
@@ -239,7 +239,7 @@ TEST(TemplateCheck, MacroCallsNestedDeeperThanTheExpansionFollows)
 
     EXPECT_EQ(check(chain(64)), QStringList());
     EXPECT_EQ(check(chain(65)), QStringList{"t.xml:2:1: error: macro \"M0\" calls macros 65 levels "
-                                            "deep; calls deeper than 64 levels are not expanded"});
+                                            "deep; calls deeper than 64 levels are not expanded [macro-nested-too-deeply]"});
 }
 
 TEST(TemplateCheck, RefusesNestingBeyondTheBound)
@@ -247,7 +247,7 @@ TEST(TemplateCheck, RefusesNestingBeyondTheBound)
     QByteArray xml = "<T>\n";
     for (int i = 0; i < 1200; ++i)
         xml += "<a>";
-    EXPECT_EQ(check(xml), QStringList{"t.xml:2: error: elements nested deeper than 1000 levels"});
+    EXPECT_EQ(check(xml), QStringList{"t.xml:2: error: elements nested deeper than 1000 levels [nested-too-deeply]"});
 }
 
 TEST(TemplateCheck, PlacesTheTextOfCdataAndAttributesOnTheirOwnLines)
@@ -262,9 +262,9 @@ TEST(TemplateCheck, PlacesTheTextOfCdataAndAttributesOnTheirOwnLines)
                            "</Main></MainCode></T>";
     EXPECT_EQ(check(xml),
               (QStringList{"t.xml:4:10: warning: no code section fills marker %%Missing%%, and no "
-                           "user input or signal variable has that name",
+                           "user input or signal variable has that name [marker-without-section]",
                            "t.xml:7:19: error: placeholder %%Gone%% names no user input, signal "
-                           "variable or code section; it stays in the text as written"}));
+                           "variable or code section; it stays in the text as written [unknown-placeholder]"}));
 }
 
 } // namespace
