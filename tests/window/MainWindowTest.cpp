@@ -650,12 +650,12 @@ TEST_F(DemoWindowTest, CheckTemplateLogsTheDiagnosticsAndMarksTheirLines)
         logTexts(window->log()),
         Contains(
             file +
-            R"(:63:9: error: macro call "Hearbeat" names no macro (did you mean "Heartbeat"?); the line stays as written)"));
-    EXPECT_THAT(logTexts(window->log()), Contains("1 error, 1 warning"));
+            R"(:63:9: error: macro call "Hearbeat" names no macro (did you mean "Heartbeat"?); the line stays as written [unknown-macro])"));
+    // The macro meant is not reported as never called: that follows from the slip.
+    EXPECT_THAT(logTexts(window->log()), Contains("1 error, 0 warnings"));
     auto *view = child<QPlainTextEdit>(*window, "CheckedTemplate");
-    ASSERT_EQ(view->extraSelections().size(), 2); // the unused macro, and the call
-    EXPECT_EQ(view->extraSelections()[0].cursor.blockNumber(), 20 - 1);
-    EXPECT_EQ(view->textCursor().blockNumber(), 20 - 1); // shown at the first
-    EXPECT_EQ(view->extraSelections()[1].cursor.blockNumber(), 63 - 1);
-    EXPECT_EQ(view->extraSelections()[1].cursor.positionInBlock(), 8);
+    ASSERT_EQ(view->extraSelections().size(), 1);
+    EXPECT_EQ(view->textCursor().blockNumber(), 63 - 1); // shown at the first
+    EXPECT_EQ(view->extraSelections()[0].cursor.blockNumber(), 63 - 1);
+    EXPECT_EQ(view->extraSelections()[0].cursor.positionInBlock(), 8);
 }
