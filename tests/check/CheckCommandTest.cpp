@@ -69,7 +69,8 @@ TEST(CheckCommand, PrintsEachProblemWithItsSourceLineAndACaretThenTheCounts)
                                           "</MainCode>\n<MainCdoe/></T>");
     EXPECT_EQ(r.run({path}), 1);
     EXPECT_EQ(r.out,
-              path + R"(:1:31: error: "%%" without its closing "%%" on this line [unclosed-placeholder]
+              path +
+                  R"(:1:31: error: "%%" without its closing "%%" on this line [unclosed-placeholder]
  1 | <T><MainCode><Main><CODE>x := %%Open;</CODE></Main></MainCode>
    |                               ^
 )" + path + R"(:2:1: warning: unknown element "MainCdoe" in the template (did you mean "MainCode"?); it is ignored [unknown-element]

@@ -1,9 +1,9 @@
 #include "check/TemplateCheck.h"
 #include "support/GenerationFixture.h"
 
-#include <gmock/gmock.h>
 #include <QRegularExpression>
 #include <functional>
+#include <gmock/gmock.h>
 
 // Where the check says what a run would do, a dry run of the same template does it: each
 // case puts one fault into a sound template, finds the check's finding, and looks for its
@@ -34,8 +34,8 @@ struct DryRun : GenerationFixture {
     explicit DryRun(const QByteArray &xml)
     {
         writeTemplate(xml);
-        signalRows = {{"Type", "Off", "Tag"}, {"DI", QVariant(), "S1"}, {"DI", QVariant(), "S2"},
-                      {"END"}};
+        signalRows = {
+            {"Type", "Off", "Tag"}, {"DI", QVariant(), "S1"}, {"DI", QVariant(), "S2"}, {"END"}};
         ok = generate();
     }
     QString code() const { return state.GenTab ? state.GenTab->reCode.join(u'\n') : QString(); }
@@ -77,9 +77,8 @@ const Agreement kCases[] = {
      [](const DryRun &r) { return r.state.GenTab->reCode.value(0).trimmed() == u"Port"; }},
     {"OverwriteNoReplacesTheProgram", "<CODE FileName", "<CODE Overwrite=\"no\" FileName",
      "value-not-accepted", [](const DryRun &r) { return r.main().StratonInfo.Overwrite; }},
-    {"SectionInTheWrongCaseMakesABeginProgram", "<CODE FileName",
-     "<CODE Section=\"udfb\" FileName", "value-not-accepted",
-     [](const DryRun &r) { return r.main().StratonInfo.iSection == 1; }},
+    {"SectionInTheWrongCaseMakesABeginProgram", "<CODE FileName", "<CODE Section=\"udfb\" FileName",
+     "value-not-accepted", [](const DryRun &r) { return r.main().StratonInfo.iSection == 1; }},
     {"MaxIOInWordsSetsNoLimit", "MaxIO=\"1\"", "MaxIO=\"eight\"", "value-not-number",
      [](const DryRun &r) { return r.block("A_P") && !r.block("B_P"); }},
     {"ScanPeriodWithAUnitIsOne", "<CODE FileName", "<CODE ScanPeriod=\"10ms\" FileName",
@@ -102,10 +101,10 @@ const Agreement kCases[] = {
      "macro-argument-missing", [](const DryRun &r) { return has(r.code(), "%%0%% := %%0%%"); }},
     {"SecondPlaceholderOfAMacroLineStays", "%%0%% := %%0%% * 2;", "%%0%% := %%1%% * 2;",
      "macro-placeholder-left", [](const DryRun &r) { return has(r.code(), "X := %%1%% * 2;"); }},
-    {"TextBeforeAMacroCallIsDropped", "%%Twice(X)%%", "Y := %%Twice(X)%%",
-     "text-beside-macro-call", [](const DryRun &r) { return !has(r.code(), "Y :="); }},
-    {"SignalVariableInMainCodeStays", "X := %%Base%%;", "X := %%Tag%%;",
-     "placeholder-left-in-code", [](const DryRun &r) { return has(r.code(), "X := %%Tag%%;"); }},
+    {"TextBeforeAMacroCallIsDropped", "%%Twice(X)%%", "Y := %%Twice(X)%%", "text-beside-macro-call",
+     [](const DryRun &r) { return !has(r.code(), "Y :="); }},
+    {"SignalVariableInMainCodeStays", "X := %%Base%%;", "X := %%Tag%%;", "placeholder-left-in-code",
+     [](const DryRun &r) { return has(r.code(), "X := %%Tag%%;"); }},
     {"OptionInBlockCodeStays", "(* %%Scan%% *)", "(* %%Scan%% *) %%option%%;",
      "placeholder-left-in-code",
      [](const DryRun &r) {
@@ -113,9 +112,7 @@ const Agreement kCases[] = {
      }},
     {"TwoCommentsInMainCodeLogADuplicate", "<MainCode><Main>",
      "<MainCode><!-- a --><!-- b --><Main>", "comment-in-section",
-     [](const DryRun &r) {
-         return r.texts().contains("Dublicate symbol in XML file :#comment");
-     }},
+     [](const DryRun &r) { return r.texts().contains("Dublicate symbol in XML file :#comment"); }},
     {"FixedNameSignalVariableIsDeclaredPerSignal", "</DI>",
      "<globalvar name=\"Count\" type=\"INT\"/></DI>", "fixed-name-signal-variable",
      [](const DryRun &r) {
