@@ -47,12 +47,14 @@ DiagnosticList CheckTemplateText(const QByteArray &source, const QString &name,
 {
     TemplateDiagnostics diagnostics(name, source);
     readable = false;
-    CheckTemplateEncoding(source, diagnostics);
+    const bool misencoded = CheckTemplateEncoding(source, diagnostics);
     QDomDocument document;
     try {
         document = ParseTemplateDocument(source, name);
     } catch (const TemplateSyntaxError &e) {
-        ExplainSyntaxError(e, diagnostics);
+        // A parser that stops at the byte that is not UTF-8 says nothing more.
+        if (!misencoded)
+            ExplainSyntaxError(e, diagnostics);
         return diagnostics.list();
     }
     readable = true;

@@ -88,17 +88,20 @@ bool explainNesting(const QString &text, TemplateDiagnostics &d)
 {
     QXmlStreamReader reader(text);
     std::vector<OpenElement> open;
+    qsizetype lastGood = 0; // where the last token read without error ended
     // Each token consumes input, so the walk ends with the text or at the first error.
     while (!reader.atEnd()) {
-        const qsizetype before = reader.characterOffset();
         const auto token = reader.readNext();
+        if (reader.hasError())
+            break;
         if (token == QXmlStreamReader::StartElement) {
             const QString name = reader.qualifiedName().toString();
-            const qsizetype at = text.indexOf(u'<' + name, before);
-            open.push_back({name, at < 0 ? before : at});
+            const qsizetype at = text.lastIndexOf(u'<' + name, reader.characterOffset());
+            open.push_back({name, std::max<qsizetype>(at, 0)});
         } else if (token == QXmlStreamReader::EndElement && !open.empty()) {
             open.pop_back();
         }
+        lastGood = reader.characterOffset();
     }
     if (!reader.hasError() || open.empty())
         return false;
@@ -109,7 +112,9 @@ bool explainNesting(const QString &text, TemplateDiagnostics &d)
     }
     if (!reader.errorString().contains(QStringLiteral("mismatch")))
         return false;
-    const qsizetype closing = text.lastIndexOf(QStringLiteral("</"), reader.characterOffset());
+    // The reader may have looked a character or two beyond the token it ended.
+    const qsizetype closing =
+        text.indexOf(QStringLiteral("</"), std::max<qsizetype>(lastGood - 2, 0));
     if (closing < 0)
         return false;
     static const QRegularExpression nameAfter(QStringLiteral(R"(^</\s*([^\s>]+))"));
@@ -158,7 +163,7 @@ void ExplainSyntaxError(const TemplateSyntaxError &error, TemplateDiagnostics &d
     const QString &text = diagnostics.text();
     if (explainEmpty(text, diagnostics))
         return;
-    if (error.column == 0) { // only the nesting bound knows no column
+    if (error.reason.startsWith(QStringLiteral("elements nested deeper"))) {
         diagnostics.add({error.line, 0}, TemplateFinding::nestedTooDeeply(kMaxTemplateDepth));
         return;
     }

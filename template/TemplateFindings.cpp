@@ -1,5 +1,7 @@
 #include "template/TemplateFindings.h"
 
+#include <algorithm>
+
 namespace TemplateFinding {
 
 namespace {
@@ -274,11 +276,16 @@ Finding valueNotWord(const QString &attribute, const QString &value, const QStri
                      const QString &effect, const QString &suggestion)
 {
     QStringList quoted;
-    for (const QString &w : words)
+    bool caseCounts = false; // said only of words with letters
+    for (const QString &w : words) {
         quoted.append(u'"' + w + u'"');
+        caseCounts =
+            caseCounts || std::any_of(w.begin(), w.end(), [](QChar ch) { return ch.isLetter(); });
+    }
     return error("value-not-accepted",
-                 QStringLiteral("%1=\"%2\" is none of %3 (letter case counts); the run %4%5")
-                     .arg(attribute, value, quoted.join(QStringLiteral(", ")), effect,
+                 QStringLiteral("%1=\"%2\" is none of %3%4; the run %5%6")
+                     .arg(attribute, value, quoted.join(QStringLiteral(", ")),
+                          caseCounts ? QStringLiteral(" (letter case counts)") : QString(), effect,
                           didYouMean(suggestion)));
 }
 

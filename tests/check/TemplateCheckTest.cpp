@@ -198,7 +198,7 @@ const Fault
             {"OverwriteNo",
              "<CODE>%%Twice",
              "<CODE Overwrite=\"no\">%%Twice",
-             {R"(t.xml:6:7: error: Overwrite="no" is none of "0", "1" (letter case counts); the run takes it as "1": the program is replaced at every run (only "0" keeps it) (did you mean "0"?) [value-not-accepted])"}},
+             {R"(t.xml:6:7: error: Overwrite="no" is none of "0", "1"; the run takes it as "1": the program is replaced at every run (only "0" keeps it) (did you mean "0"?) [value-not-accepted])"}},
             {"MaxIOInWords",
              "<CODE>(* %%Scan",
              "<CODE MaxIO=\"eight\">(* %%Scan",
