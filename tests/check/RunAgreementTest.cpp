@@ -155,3 +155,21 @@ TEST_P(RunAgreement, TheRunDoesWhatTheCheckSays)
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunAgreement, ::testing::ValuesIn(kCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+TEST(RunAgreement, TheGuidesSmallestTemplateChecksCleanAndRuns)
+{
+    QFile guide(QStringLiteral(TESSILY_FIXTURES "/../../docs/templates.md"));
+    ASSERT_TRUE(guide.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(guide.readAll());
+    const qsizetype from = text.indexOf("The smallest template that runs");
+    ASSERT_GE(from, 0);
+    const qsizetype start = text.indexOf("```xml\n", from) + 7;
+    const QByteArray xml = text.mid(start, text.indexOf("```", start) - start).toUtf8();
+
+    EXPECT_EQ(ids(xml), QStringList());
+    GenerationFixture run;
+    run.writeTemplate(xml);
+    run.signalRows = {{"Type"}, {"END"}};
+    ASSERT_TRUE(run.generate()) << run.texts().join('\n').toStdString();
+    EXPECT_TRUE(run.state.GenTab->reCode.join('\n').contains("Count := Count + 1;"));
+}
