@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 
 namespace {
 
@@ -40,17 +41,18 @@ bool sameFile(const QString &a, const QString &b)
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
-void checkWorkbook(const QString &workbookPath, const QString &templatePath,
-                   const QByteArray &source, const TemplateModel &model,
-                   const SignalSheetState &sheet, DiagnosticList &list)
+// The workbook active in `excel` against the template read from `source`.
+void checkWorkbook(WorkbookComponent &excel, const QString &workbookPath,
+                   const QString &templatePath, const QByteArray &source,
+                   const TemplateModel &model, const SignalSheetState &sheet, DiagnosticList &list)
 {
-    FileWorkbooks excel;
     try {
-        excel.Open(workbookPath);
         QString b2;
         const QString named = templateNamedInB2(excel, workbookPath, &b2);
         const auto b2Finding = [&](const Finding &f) {
-            list.add({workbookPath, 2, 2, excel.Sheet(1)->Name(), f.severity, f.message});
+            Diagnostic d{workbookPath, 2, 2, excel.Sheet(1)->Name(), f.severity, f.message};
+            d.id = f.id;
+            list.add(d);
         };
         if (!QFileInfo(named).isFile())
             b2Finding(WorkbookFinding::templateMissing(b2, named));
@@ -66,9 +68,10 @@ void checkWorkbook(const QString &workbookPath, const QString &templatePath,
     }
 }
 
-} // namespace
-
-DiagnosticList CheckTemplateAndWorkbook(const QString &templatePath, const QString &workbookPath)
+// The template check, then, when the template can be read, `checkOpen` on what it read.
+using WorkbookStep = std::function<void(const QByteArray &source, const TemplateModel &model,
+                                        const SignalSheetState &sheet, DiagnosticList &list)>;
+DiagnosticList checkTemplateThen(const QString &templatePath, const WorkbookStep &checkOpen)
 {
     DiagnosticList list;
     const QByteArray source = readTemplate(templatePath, list);
@@ -79,9 +82,39 @@ DiagnosticList CheckTemplateAndWorkbook(const QString &templatePath, const QStri
     bool readable = false;
     list.append(CheckTemplateText(source, templatePath, model, sheet, readable));
     // A template that cannot be read says nothing about the workbook.
-    if (!workbookPath.isEmpty() && readable)
-        checkWorkbook(workbookPath, templatePath, source, model, sheet, list);
+    if (readable && checkOpen)
+        checkOpen(source, model, sheet, list);
     return list;
+}
+
+} // namespace
+
+DiagnosticList CheckTemplateAndWorkbook(const QString &templatePath, const QString &workbookPath)
+{
+    if (workbookPath.isEmpty())
+        return checkTemplateThen(templatePath, nullptr);
+    return checkTemplateThen(templatePath, [&](const QByteArray &source, const TemplateModel &model,
+                                               const SignalSheetState &sheet,
+                                               DiagnosticList &list) {
+        FileWorkbooks excel;
+        try {
+            excel.Open(workbookPath);
+        } catch (const Failure &e) {
+            list.add({workbookPath, 0, 0, QString(), Severity::Error, e.message()});
+            return;
+        }
+        checkWorkbook(excel, workbookPath, templatePath, source, model, sheet, list);
+    });
+}
+
+DiagnosticList CheckTemplateAndActiveWorkbook(WorkbookComponent &excel, const QString &workbookPath,
+                                              const QString &templatePath)
+{
+    return checkTemplateThen(templatePath, [&](const QByteArray &source, const TemplateModel &model,
+                                               const SignalSheetState &sheet,
+                                               DiagnosticList &list) {
+        checkWorkbook(excel, workbookPath, templatePath, source, model, sheet, list);
+    });
 }
 
 namespace {

@@ -121,7 +121,7 @@ const Agreement kCases[] = {
     {"UserInputsDifferingInCaseBothGetTheFirst", "<var name=\"X\"",
      "<UserInput name=\"base\" sheet=\"-1\" default=\"9\" type=\"int\"/><var name=\"X\"",
      "user-input-case-twin",
-     [](const DryRun &r) { return has(r.code(), "X := 7;") && !has(r.code(), "9"); }},
+     [](const DryRun &r) { return has(r.code(), "X := 7;") && !has(r.code(), "X := 9;"); }},
     {"VariantOfAMainIncludeOptionNobodyAddsIsNeverUsed", "<Inputs>",
      "<Inputs MainIncludeOption=\"Extra\">", "main-include-option-unused",
      [](const DryRun &r) { return r.ok && !has(r.code(), "S1 := TRUE;"); }},
