@@ -659,3 +659,17 @@ TEST_F(DemoWindowTest, CheckTemplateLogsTheDiagnosticsAndMarksTheirLines)
     EXPECT_EQ(view->extraSelections()[0].cursor.blockNumber(), 63 - 1);
     EXPECT_EQ(view->extraSelections()[0].cursor.positionInBlock(), 8);
 }
+
+TEST_F(DemoWindowTest, CheckTemplateWithUseActiveSheetAsksTheRunsWorkbookComponent)
+{
+    auto window = open();
+    box(*window, 0)->setCurrentIndex(0); // "Use active sheet in Excel"
+    child<QAction>(*window, "CheckTemplate")->trigger();
+    // The file readers have no workbook open: the check says so instead of asking for a
+    // workbook file.
+    const QStringList log = logTexts(window->log());
+    EXPECT_FALSE(log.contains("Check: choose the workbook whose template to check"));
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const QString &l) {
+        return l.startsWith("Check: no active workbook to check");
+    })) << log.join('\n').toStdString();
+}
