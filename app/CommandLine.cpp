@@ -18,7 +18,7 @@ const char *const kUsage =
     "WORKBOOK...\n"
     "       tessily cells [--office] WORKBOOK SHEET RANGE\n"
     "       tessily office\n"
-    "       tessily check [--json] TEMPLATE [WORKBOOK]\n"
+    "       tessily check [--json] [--werror] TEMPLATE [WORKBOOK]\n"
     "       tessily export [--tc6 FILE] [--st FILE] PROJECT_FOLDER\n"
     "       tessily --version\n"
     "  WORKBOOK  an .xlsx, .xlsm, .xls or .ods file\n"

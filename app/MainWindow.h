@@ -3,6 +3,7 @@
 #include "app/ChosenWorkbooks.h"
 #include "app/PromptDialog.h"
 #include "app/Settings.h"
+#include "common/Diagnostics.h"
 #include "common/RunLog.h"
 #include "expand/ProvenanceRecorder.h"
 #include "run/GenerationCommands.h"
@@ -101,6 +102,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The check of the workbook at `workbook`, or of the one active in the run's workbook
+    // component; each leaves the template it read in m_checkedTemplate.
+    DiagnosticList checkWorkbookFile(const QString &workbook);
+    DiagnosticList checkActiveWorkbook();
     void buildMenu();
     QWidget *buildWorkbookBar();
     QWidget *buildExtraSheets();
@@ -132,6 +137,7 @@ private:
     RunLog m_log;
     PromptDialog m_prompts;
     RunState m_state;
+    QString m_checkedTemplate; // the template the last check read; empty when none
     ChosenWorkbooks m_excel;
     GenerationRun m_run;
     std::unique_ptr<DownloadSession> m_downloadSession;

@@ -1,5 +1,6 @@
 #include "check/CheckCommand.h"
 
+#include "check/DiagnosticPrinter.h"
 #include "check/TemplateCheck.h"
 #include "check/WorkbookCheck.h"
 #include "check/WorkbookFindings.h"
@@ -12,10 +13,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 
 namespace {
 
-const char *const kCheckUsage = "usage: tessily check [--json] TEMPLATE [WORKBOOK]\n";
+const char *const kCheckUsage = "usage: tessily check [--json] [--werror] TEMPLATE [WORKBOOK]\n";
 
 QByteArray readTemplate(const QString &path, DiagnosticList &list)
 {
@@ -39,17 +41,18 @@ bool sameFile(const QString &a, const QString &b)
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
-void checkWorkbook(const QString &workbookPath, const QString &templatePath,
-                   const QByteArray &source, const TemplateModel &model,
-                   const SignalSheetState &sheet, DiagnosticList &list)
+// The workbook active in `excel` against the template read from `source`.
+void checkWorkbook(WorkbookComponent &excel, const QString &workbookPath,
+                   const QString &templatePath, const QByteArray &source,
+                   const TemplateModel &model, const SignalSheetState &sheet, DiagnosticList &list)
 {
-    FileWorkbooks excel;
     try {
-        excel.Open(workbookPath);
         QString b2;
         const QString named = templateNamedInB2(excel, workbookPath, &b2);
         const auto b2Finding = [&](const Finding &f) {
-            list.add({workbookPath, 2, 2, excel.Sheet(1)->Name(), f.severity, f.message});
+            Diagnostic d{workbookPath, 2, 2, excel.Sheet(1)->Name(), f.severity, f.message};
+            d.id = f.id;
+            list.add(d);
         };
         if (!QFileInfo(named).isFile())
             b2Finding(WorkbookFinding::templateMissing(b2, named));
@@ -65,9 +68,10 @@ void checkWorkbook(const QString &workbookPath, const QString &templatePath,
     }
 }
 
-} // namespace
-
-DiagnosticList CheckTemplateAndWorkbook(const QString &templatePath, const QString &workbookPath)
+// The template check, then, when the template can be read, `checkOpen` on what it read.
+using WorkbookStep = std::function<void(const QByteArray &source, const TemplateModel &model,
+                                        const SignalSheetState &sheet, DiagnosticList &list)>;
+DiagnosticList checkTemplateThen(const QString &templatePath, const WorkbookStep &checkOpen)
 {
     DiagnosticList list;
     const QByteArray source = readTemplate(templatePath, list);
@@ -78,27 +82,92 @@ DiagnosticList CheckTemplateAndWorkbook(const QString &templatePath, const QStri
     bool readable = false;
     list.append(CheckTemplateText(source, templatePath, model, sheet, readable));
     // A template that cannot be read says nothing about the workbook.
-    if (!workbookPath.isEmpty() && readable)
-        checkWorkbook(workbookPath, templatePath, source, model, sheet, list);
+    if (readable && checkOpen)
+        checkOpen(source, model, sheet, list);
     return list;
 }
 
+} // namespace
+
+DiagnosticList CheckTemplateAndWorkbook(const QString &templatePath, const QString &workbookPath)
+{
+    if (workbookPath.isEmpty())
+        return checkTemplateThen(templatePath, nullptr);
+    return checkTemplateThen(templatePath, [&](const QByteArray &source, const TemplateModel &model,
+                                               const SignalSheetState &sheet,
+                                               DiagnosticList &list) {
+        FileWorkbooks excel;
+        try {
+            excel.Open(workbookPath);
+        } catch (const Failure &e) {
+            list.add({workbookPath, 0, 0, QString(), Severity::Error, e.message()});
+            return;
+        }
+        checkWorkbook(excel, workbookPath, templatePath, source, model, sheet, list);
+    });
+}
+
+DiagnosticList CheckTemplateAndActiveWorkbook(WorkbookComponent &excel, const QString &workbookPath,
+                                              const QString &templatePath)
+{
+    return checkTemplateThen(templatePath, [&](const QByteArray &source, const TemplateModel &model,
+                                               const SignalSheetState &sheet,
+                                               DiagnosticList &list) {
+        checkWorkbook(excel, workbookPath, templatePath, source, model, sheet, list);
+    });
+}
+
+namespace {
+
+struct CheckArguments {
+    bool json = false;
+    bool werror = false;
+    QStringList files;
+    QString problem; // what is wrong with the command line; empty when nothing
+};
+
+CheckArguments readArguments(const QStringList &arguments)
+{
+    CheckArguments a;
+    for (const QString &argument : arguments) {
+        if (argument == u"--json")
+            a.json = true;
+        else if (argument == u"--werror")
+            a.werror = true;
+        else if (argument.startsWith(u'-') && argument.size() > 1)
+            return {false, false, {}, QStringLiteral("unknown option \"%1\"").arg(argument)};
+        else
+            a.files.append(argument);
+    }
+    if (a.files.isEmpty())
+        a.problem = QStringLiteral("missing argument TEMPLATE");
+    else if (a.files.size() > 2)
+        a.problem = QStringLiteral("too many arguments: \"%1\" after TEMPLATE and WORKBOOK")
+                        .arg(a.files[2]);
+    return a;
+}
+
+} // namespace
+
 int runCheckCommand(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
-    QStringList files = arguments;
-    const bool json = files.removeAll(QStringLiteral("--json")) > 0;
-    if (files.isEmpty() || files.size() > 2 ||
-        std::any_of(files.begin(), files.end(),
-                    [](const QString &f) { return f.startsWith(u"--"); })) {
-        err << kCheckUsage;
+    const CheckArguments a = readArguments(arguments);
+    if (!a.problem.isEmpty()) {
+        err << "tessily check: " << a.problem << '\n' << kCheckUsage;
+        err.flush();
         return kUsageStatus;
     }
-    const DiagnosticList list = CheckTemplateAndWorkbook(files[0], files.value(1));
-    if (json) {
+    DiagnosticList list = CheckTemplateAndWorkbook(a.files[0], a.files.value(1));
+    if (a.werror)
+        list.warningsAsErrors();
+    if (a.json) {
         out << QString::fromUtf8(list.json());
     } else {
-        for (const Diagnostic &d : list.sorted())
-            out << d.text() << '\n';
+        SourceLines sources;
+        QFile file(a.files[0]);
+        if (file.size() <= kMaxTemplateBytes && file.open(QIODevice::ReadOnly))
+            sources.insert(a.files[0], templateSourceLines(file.readAll()));
+        printDiagnostics(list.grouped(), sources, out);
         out << list.summary() << '\n';
     }
     out.flush();

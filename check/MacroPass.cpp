@@ -83,7 +83,7 @@ public:
     void reportUnused()
     {
         QSet<QString> reached;
-        QStringList todo = m_used;
+        QStringList todo = m_used + m_meant;
         while (!todo.isEmpty()) { // each macro enters once: bounded by their number
             const QString key = todo.takeLast();
             if (!m_macros.contains(key) || reached.contains(key))
@@ -169,8 +169,12 @@ private:
                 places.emplace(m_c.diagnostics.textStart(code), onlyText(code));
                 placed = code;
             }
+            const QString suggestion = nearestName(name);
             m_c.diagnostics.add(places->at(offset),
-                                TemplateFinding::unknownMacro(name, nearestName(name)));
+                                TemplateFinding::unknownMacro(name, suggestion));
+            // The macro meant is called, misspelt: "never called" would follow from the slip.
+            if (!suggestion.isEmpty())
+                m_meant.append(suggestion.toCaseFolded());
         });
     }
 
@@ -215,6 +219,7 @@ private:
     QHash<QString, Macro> m_macros; // by case-folded name; the first of a name
     QStringList m_order;            // document order
     QStringList m_used;             // macros the programs call
+    QStringList m_meant;            // macros that misspelt calls mean
     QStringList m_names;            // of the macros, as written, for suggestions
     QHash<QString, int> m_heights;  // see height()
 };

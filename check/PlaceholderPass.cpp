@@ -15,7 +15,8 @@ namespace {
 // which program each text ends up in could be stricter, but never without a false alarm.
 struct KnownNames {
     QSet<QString> inputs; // user inputs of any program and of the signal types
-    QSet<QString> others; // signal variables, code sections, macros, "option"
+    QSet<QString> others; // code sections (and the marker of a "block.marker" section), macros
+    QSet<QString> signalOnly; // signal variables and "option": filled in signal code only
     QSet<QString> macros;
     QStringList written; // all of them as written, for suggestions
 };
@@ -39,9 +40,14 @@ KnownNames knownNames(CheckContext &c)
     for (qsizetype i = 0; i < m.SignUserVar.size(); ++i)
         addName(k.inputs, k.written, m.SignUserVar.nameAt(i));
     for (qsizetype i = 0; i < m.SignVariables.size(); ++i)
-        addName(k.others, k.written, m.SignVariables.nameAt(i));
-    for (qsizetype i = 0; i < m.CodeSectionsToInclude.size(); ++i)
-        addName(k.others, k.written, m.CodeSectionsToInclude.nameAt(i));
+        addName(k.signalOnly, k.written, m.SignVariables.nameAt(i));
+    for (qsizetype i = 0; i < m.CodeSectionsToInclude.size(); ++i) {
+        const QString name = m.CodeSectionsToInclude.nameAt(i);
+        addName(k.others, k.written, name);
+        // "Block.marker" fills the marker of that block.
+        if (const qsizetype dot = name.indexOf(u'.'); dot >= 0)
+            addName(k.others, k.written, name.mid(dot + 1, 255));
+    }
     for (const auto &type : m.SignalTypesPages) {
         for (const auto &variant : type->PC)
             addName(k.others, k.written, variant->name);
@@ -50,7 +56,7 @@ KnownNames knownNames(CheckContext &c)
         addName(k.others, k.written, macro->name);
         k.macros.insert(macro->name.toCaseFolded());
     }
-    addName(k.others, k.written, QStringLiteral("option"));
+    addName(k.signalOnly, k.written, QStringLiteral("option"));
     return k;
 }
 
@@ -119,6 +125,13 @@ private:
         const QString key = name.toCaseFolded();
         if (m_known.inputs.contains(key) || m_known.others.contains(key))
             return;
+        if (m_known.signalOnly.contains(key)) {
+            // Main and block code is filled with user inputs only.
+            if (kind == TextKind::Code)
+                m_c.diagnostics.add(place(p.offset), TemplateFinding::placeholderOnlyInSignalCode(
+                                                         name, key == u"option"));
+            return;
+        }
         if (kind == TextKind::MacroBody && !name.isEmpty() &&
             std::all_of(name.begin(), name.end(), [](QChar ch) { return ch.isDigit(); }))
             return;

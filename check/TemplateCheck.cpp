@@ -1,11 +1,16 @@
 #include "check/TemplateCheck.h"
 
 #include "check/CheckContext.h"
+#include "check/EntryPass.h"
 #include "check/MacroPass.h"
+#include "check/MacroUsePass.h"
 #include "check/PlaceholderPass.h"
 #include "check/SectionPass.h"
+#include "check/SignalTypePass.h"
+#include "check/ValuePass.h"
 #include "check/VariablePass.h"
 #include "check/VocabularyPass.h"
+#include "check/XmlDiagnosis.h"
 #include "common/Failure.h"
 #include "common/RunLog.h"
 #include "common/UserPrompts.h"
@@ -42,25 +47,29 @@ DiagnosticList CheckTemplateText(const QByteArray &source, const QString &name,
 {
     TemplateDiagnostics diagnostics(name, source);
     readable = false;
+    const bool misencoded = CheckTemplateEncoding(source, diagnostics);
     QDomDocument document;
     try {
         document = ParseTemplateDocument(source, name);
     } catch (const TemplateSyntaxError &e) {
-        // Only the nesting bound knows no column.
-        diagnostics.add({e.line, e.column},
-                        e.column > 0 ? TemplateFinding::notWellFormed(e.reason)
-                                     : TemplateFinding::nestedTooDeeply(kMaxTemplateDepth));
+        // A parser that stops at the byte that is not UTF-8 says nothing more.
+        if (!misencoded)
+            ExplainSyntaxError(e, diagnostics);
         return diagnostics.list();
     }
     readable = true;
     CheckContext c(document.documentElement(), diagnostics);
     CheckVocabulary(c);
+    CheckAttributeValues(c);
     runParsers(c);
     CheckMacros(c);
     CheckPlaceholders(c);
     CheckCodeSections(c);
     CheckVariables(c);
     CheckFunctionBlockNames(c);
+    CheckSignalTypes(c);
+    CheckEntries(c);
+    CheckMacroUse(c);
     model = std::move(c.model);
     sheet = c.sheet;
     return diagnostics.list();

@@ -64,8 +64,39 @@ void checkChildren(CheckContext &c, const QDomElement &parent, Level level,
     }
 }
 
+// What the run makes of an element whose name the level takes as a name of the template's
+// own: empty when it makes nothing of it.
+QString whatTheRunMakes(const QDomElement &e, Level level, const QString &suggestion)
+{
+    const QString text = onlyText(e);
+    if (text.trimmed().isEmpty())
+        return QString();
+    const QString section =
+        QStringLiteral("code section \"%1\", which no marker receives: it goes before the first "
+                       "line of the main program")
+            .arg(e.nodeName());
+    switch (level) {
+    case Level::Program:
+        if (!e.attribute(QStringLiteral("TemplateCreate")).isEmpty())
+            return QString();
+        return QStringLiteral("its text becomes ") + section;
+    case Level::SignalType:
+        if (!e.attribute(QStringLiteral("option")).isEmpty())
+            return QString();
+        return QStringLiteral("it is an option variant: its text goes for every signal of the "
+                              "type into ") +
+               section;
+    case Level::SignalVariables:
+        return QStringLiteral("it is signal variable \"%1\", and %2 is not set")
+            .arg(e.nodeName(), suggestion);
+    default:
+        return QString();
+    }
+}
+
 // A name the level takes as a name of the template's own (a code section, a signal variable,
-// an option variant) is reported only when it is a slip of a word of that level.
+// an option variant) is reported only when it is a slip of a word of that level, with what
+// the run makes of it.
 // Returns whether it was reported: the attributes of a misspelt word are not the question.
 bool reportSlip(CheckContext &c, const QDomElement &e, Level level, const QString &where)
 {
@@ -75,7 +106,10 @@ bool reportSlip(CheckContext &c, const QDomElement &e, Level level, const QStrin
     if (suggestion.isEmpty() || (level != Level::SignalVariables && c.hasMarker(e.nodeName())))
         return false;
     c.misspelt.insert(e.nodeName());
-    c.report(e, TemplateFinding::unknownElement(e.nodeName(), where, suggestion));
+    const QString made = whatTheRunMakes(e, level, suggestion);
+    c.report(e, made.isEmpty()
+                    ? TemplateFinding::unknownElement(e.nodeName(), where, suggestion)
+                    : TemplateFinding::misspeltWordTaken(e.nodeName(), where, suggestion, made));
     return true;
 }
 

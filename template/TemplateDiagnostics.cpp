@@ -35,7 +35,65 @@ void TemplateDiagnostics::add(const QDomNode &at, const Finding &finding)
 
 void TemplateDiagnostics::add(Position at, const Finding &finding)
 {
-    m_list.add({m_file, at.line, at.column, QString(), finding.severity, finding.message});
+    add(at, finding, {});
+}
+
+void TemplateDiagnostics::add(Position at, const Finding &finding,
+                              const std::vector<std::pair<Position, QString>> &notes)
+{
+    Diagnostic d{m_file, at.line, at.column, QString(), finding.severity, finding.message};
+    d.id = finding.id;
+    const Position end = extentEnd(at);
+    if (end.line > at.line || end.column > at.column) {
+        d.endLine = end.line;
+        d.endColumn = end.column;
+    }
+    for (const auto &[place, message] : notes)
+        d.notes.push_back({m_file, place.line, place.column, message});
+    m_list.add(std::move(d));
+}
+
+namespace {
+
+bool isNameCharacter(QChar ch)
+{
+    return ch.isLetterOrNumber() || ch == u'_' || ch == u'-' || ch == u'.' || ch == u':';
+}
+
+} // namespace
+
+TemplateDiagnostics::Position TemplateDiagnostics::extentEnd(Position at) const
+{
+    const qsizetype from = offsetOf(at);
+    if (from < 0 || from >= m_text.size() || at.column < 1)
+        return at;
+    const QStringView text(m_text);
+    qsizetype end = from;
+    const auto nameFrom = [&](qsizetype i) {
+        while (i < text.size() && isNameCharacter(text[i]))
+            ++i;
+        return i;
+    };
+    if (text.mid(from).startsWith(u"%%")) {
+        const qsizetype close = text.indexOf(u"%%", from + 2);
+        const qsizetype lineEnd = text.indexOf(u'\n', from);
+        if (close > 0 && (lineEnd < 0 || close < lineEnd))
+            end = close + 2;
+    } else if (text[from] == u'<') {
+        end = nameFrom(from + (text.mid(from).startsWith(u"</") ? 2 : 1));
+        if (text.mid(from).startsWith(u"<!--"))
+            end = from + 4;
+    } else if (isNameCharacter(text[from])) {
+        end = nameFrom(from);
+        // An attribute: its value with it.
+        if (end + 1 < text.size() && text[end] == u'=' &&
+            (text[end + 1] == u'"' || text[end + 1] == u'\'')) {
+            const qsizetype close = text.indexOf(text[end + 1], end + 2);
+            if (close > 0)
+                end = close + 1;
+        }
+    }
+    return end > from ? positionOf(end) : at;
 }
 
 qsizetype TemplateDiagnostics::offsetOf(Position p) const

@@ -6,6 +6,8 @@
 #include <QDomNode>
 #include <QString>
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 class QDomElement;
 
@@ -24,6 +26,9 @@ public:
 
     void add(const QDomNode &at, const Finding &finding);
     void add(Position at, const Finding &finding);
+    // With notes, each "message" at its place: where a name was first defined, a tag opened.
+    void add(Position at, const Finding &finding,
+             const std::vector<std::pair<Position, QString>> &notes);
 
     // The '<' that opens an element (or comment); the node's own place when it cannot be found.
     Position start(const QDomNode &node) const;
@@ -51,12 +56,17 @@ public:
     };
 
     const QString &file() const { return m_file; }
+    // The source as the places count it, and the place of one of its characters.
+    const QString &text() const { return m_text; }
+    Position positionOf(qsizetype offset) const;
     DiagnosticList &list() { return m_list; }
     const DiagnosticList &list() const { return m_list; }
 
 private:
+    // The end of what begins at `at`: a tag's name, a placeholder, an attribute with its
+    // value, a word; `at` itself when nothing is known to begin there.
+    Position extentEnd(Position at) const;
     qsizetype offsetOf(Position p) const; // into m_text; -1 when outside
-    Position positionOf(qsizetype offset) const;
 
     QString m_file;
     QString m_text;

@@ -12,8 +12,17 @@ namespace TemplateFinding {
 Finding notWellFormed(const QString &parserMessage);
 Finding nestedTooDeeply(int levels);
 Finding unreadable(const QString &message);
+Finding emptyFile();
+Finding declarationOnly();
+Finding tagMismatch(const QString &closing, const QString &open, bool openFurtherOut);
+Finding openedHere(const QString &name); // a note
+Finding unclosedElement(const QString &name);
+Finding unclosedCdata();
+Finding notUtf8(int byte, bool declared);
 
 Finding unknownElement(const QString &name, const QString &where, const QString &suggestion);
+Finding misspeltWordTaken(const QString &name, const QString &where, const QString &suggestion,
+                          const QString &whatTheRunMakes);
 Finding unknownAttribute(const QString &name, const QString &element, const QString &suggestion);
 Finding ignoredTemplateCreate(const QString &value);
 
@@ -39,6 +48,13 @@ Finding unusedMacro(const QString &name);
 Finding macroOutsideCode(const QString &name);
 Finding macroNestedTooDeeply(const QString &name, int levels, int limit);
 
+Finding valueNotWord(const QString &attribute, const QString &value, const QStringList &words,
+                     const QString &effect, const QString &suggestion);
+Finding valueNotNumber(const QString &attribute, const QString &value, const QString &effect,
+                       const QString &suggestion);
+Finding rangeWithoutDots(const QString &range, const QString &input, const QString &suggestion);
+Finding rangeNotRead(const QString &input, const QString &type);
+
 Finding sectionWithoutMarker(const QString &section, const QString &where);
 Finding unknownBlockTemplate(const QString &name, const QString &suggestion);
 
@@ -49,5 +65,19 @@ Finding variableFieldQuote(const QString &field, const QString &value);
 Finding unknownVariableType(const QString &type);
 Finding unknownDirection(const QString &attr);
 Finding duplicateVariable(const QString &name, const QString &group, int firstLine);
+
+Finding allRowsDisabled();
+Finding columnADisables();
+Finding fixedNameSignalVariable(const QString &name, const QString &type);
+Finding includesNoBlock(const QString &name, const QString &suggestion);
+Finding mainIncludeOptionUnused(const QString &option, const QString &variant,
+                                const QString &suggestion);
+Finding userInputCaseTwin(const QString &name, const QString &first, int firstLine);
+Finding commentInSection(const QString &section);
+
+Finding macroArgumentMissing(const QString &macro, qsizetype given, int used, bool parentheses);
+Finding macroPlaceholderLeft(const QString &placeholder);
+Finding textBesideMacroCall(const QString &macro);
+Finding placeholderOnlyInSignalCode(const QString &name, bool option);
 
 } // namespace TemplateFinding

@@ -2,6 +2,7 @@
 #include "support/GenerationFixture.h"
 #include "support/PlantTemplate.h"
 
+#include <QTemporaryDir>
 #include <gmock/gmock.h>
 
 namespace {
@@ -86,4 +87,30 @@ TEST(WorkbookCheck, ATemplatePathInB2ThatDoesNotResolve)
         lines[0].toStdString(),
         ::testing::StartsWith(
             R"(:Settings!B2: error: the template "templates\plant.xml" named in B2 does not exist (looked for )"));
+}
+
+TEST(WorkbookCheck, TheActiveWorkbookIsReadThroughTheRunsComponent)
+{
+    // The window's "Use active sheet": the workbook active in the component the run uses.
+    const QString examples = QStringLiteral(TESSILY_FIXTURES "/../../examples");
+    FileWorkbooks excel;
+    excel.Attach();
+    excel.Open(examples + "/substation.xlsx");
+    const QString workbook = excel.ActiveWorkbookPath() + u'/' + excel.ActiveWorkbookName();
+    const DiagnosticList active =
+        CheckTemplateAndActiveWorkbook(excel, workbook, examples + "/substation.xml");
+    EXPECT_TRUE(active.items().empty()) << active.items().front().text().toStdString();
+
+    // A template the workbook's signal types do not match is found through it too.
+    QTemporaryDir dir;
+    const QString other = dir.filePath("other.xml");
+    QFile f(other);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<T><MainCode><IEC104Main><CODE>x;</CODE></IEC104Main></MainCode></T>");
+    f.close();
+    std::vector<std::string> texts;
+    for (const Diagnostic &d : CheckTemplateAndActiveWorkbook(excel, workbook, other).sorted())
+        texts.push_back(d.text().toStdString());
+    EXPECT_THAT(texts, ::testing::Contains(
+                           ::testing::HasSubstr("B2 names another template, \"substation.xml\"")));
 }

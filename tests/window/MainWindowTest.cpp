@@ -759,14 +759,28 @@ TEST_F(DemoWindowTest, CheckTemplateLogsTheDiagnosticsAndMarksTheirLines)
         logTexts(window->log()),
         Contains(
             file +
-            R"(:63:9: error: macro call "Hearbeat" names no macro (did you mean "Heartbeat"?); the line stays as written)"));
-    EXPECT_THAT(logTexts(window->log()), Contains("1 error, 1 warning"));
+            R"(:63:9: error: macro call "Hearbeat" names no macro (did you mean "Heartbeat"?); the line stays as written [unknown-macro])"));
+    // The macro meant is not reported as never called: that follows from the slip.
+    EXPECT_THAT(logTexts(window->log()), Contains("1 error, 0 warnings"));
     auto *view = child<QPlainTextEdit>(*window, "CheckedTemplate");
-    ASSERT_EQ(view->extraSelections().size(), 2); // the unused macro, and the call
-    EXPECT_EQ(view->extraSelections()[0].cursor.blockNumber(), 20 - 1);
-    EXPECT_EQ(view->textCursor().blockNumber(), 20 - 1); // shown at the first
-    EXPECT_EQ(view->extraSelections()[1].cursor.blockNumber(), 63 - 1);
-    EXPECT_EQ(view->extraSelections()[1].cursor.positionInBlock(), 8);
+    ASSERT_EQ(view->extraSelections().size(), 1);
+    EXPECT_EQ(view->textCursor().blockNumber(), 63 - 1); // shown at the first
+    EXPECT_EQ(view->extraSelections()[0].cursor.blockNumber(), 63 - 1);
+    EXPECT_EQ(view->extraSelections()[0].cursor.positionInBlock(), 8);
+}
+
+TEST_F(DemoWindowTest, CheckTemplateWithUseActiveSheetAsksTheRunsWorkbookComponent)
+{
+    auto window = open();
+    box(*window, 0)->setCurrentIndex(0); // "Use active sheet in Excel"
+    child<QAction>(*window, "CheckTemplate")->trigger();
+    // The file readers have no workbook open: the check says so instead of asking for a
+    // workbook file.
+    const QStringList log = logTexts(window->log());
+    EXPECT_FALSE(log.contains("Check: choose the workbook whose template to check"));
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const QString &l) {
+        return l.startsWith("Check: no active workbook to check");
+    })) << log.join('\n').toStdString();
 }
 
 TEST_F(DemoWindowTest, ExportWritesTheLastGeneratedProjectAndSaysSoInTheLog)
