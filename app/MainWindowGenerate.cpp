@@ -94,16 +94,9 @@ void MainWindow::BtnGenerateClick()
 
 bool MainWindow::confirmPlan()
 {
-    std::vector<WorkbookChooser> workbooks{m_commands->cbExcelSheet};
-    if (m_commands->XtraSheetsVisible) {
-        for (const WorkbookChooser *chooser :
-             {&m_commands->cbExcelSheet2, &m_commands->cbExcelSheet3, &m_commands->cbExcelSheet4}) {
-            if (chooser->selectedIndex > 0)
-                workbooks.push_back(*chooser);
-        }
-    }
     const BuildSettings settings = m_settings.buildSettings();
-    const ChangePlan plan = planGeneration(m_run, m_state, m_log, m_db, settings, workbooks);
+    const ChangePlan plan =
+        planGeneration(m_run, m_state, m_log, m_db, settings, m_commands->chosenWorkbooks());
     m_provenance.takeRuns(); // the report is of the build's runs that follow
     m_run.setProjectUpdater(makeProjectUpdater(m_run, m_state, m_log, m_db, settings));
     if (!plan.ok) {

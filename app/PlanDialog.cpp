@@ -17,29 +17,30 @@ namespace {
 // The detail text of an item sits in this role; the tree shows names and actions only.
 constexpr int kDetailRole = Qt::UserRole + 1;
 
-QColor colourOf(const QString &action)
+QColor colourOf(PlanAction action)
 {
     struct Colour {
-        const char *action;
+        PlanAction action;
         QRgb rgb;
     };
     static const Colour kColours[] = {
-        {"created", 0x1b7f2a}, {"added", 0x1b7f2a},     {"removed", 0xb3261e},
-        {"deleted", 0xb3261e}, {"replaced", 0x9a5b00},  {"changed", 0x9a5b00},
-        {"updated", 0x9a5b00}, {"recreated", 0x9a5b00}, {"marked", 0x9a5b00},
-        {"skipped", 0x6a1b9a},
+        {PlanAction::Created, 0x1b7f2a},   {PlanAction::Added, 0x1b7f2a},
+        {PlanAction::Removed, 0xb3261e},   {PlanAction::Deleted, 0xb3261e},
+        {PlanAction::Replaced, 0x9a5b00},  {PlanAction::Changed, 0x9a5b00},
+        {PlanAction::Updated, 0x9a5b00},   {PlanAction::Recreated, 0x9a5b00},
+        {PlanAction::Marked, 0x9a5b00},    {PlanAction::Skipped, 0x6a1b9a},
     };
     for (const Colour &c : kColours) {
-        if (action == QLatin1String(c.action))
+        if (action == c.action)
             return QColor(c.rgb);
     }
     return QColor(0x6b6b6b); // unchanged, kept, left, regenerated
 }
 
-QTreeWidgetItem *addItem(QTreeWidgetItem *parent, const QString &name, const QString &action,
+QTreeWidgetItem *addItem(QTreeWidgetItem *parent, const QString &name, PlanAction action,
                          const QString &detail)
 {
-    auto *item = new QTreeWidgetItem(parent, {name, action});
+    auto *item = new QTreeWidgetItem(parent, {name, planActionWord(action)});
     item->setForeground(1, colourOf(action));
     item->setData(0, kDetailRole, detail);
     return item;
@@ -59,7 +60,7 @@ QString programDetail(const ProgramChange &c)
 {
     QStringList lines{c.name +
                       (c.folder.isEmpty() ? QString() : QStringLiteral(" in ") + c.folder) +
-                      QStringLiteral(": ") + c.action};
+                      QStringLiteral(": ") + planActionWord(c.action)};
     lines << c.details;
     if (!c.diff.isEmpty())
         lines << QString() << c.diff;
@@ -68,9 +69,9 @@ QString programDetail(const ProgramChange &c)
 
 QString variableDetail(const QString &group, const VariableChange &v)
 {
-    QStringList lines{group + u' ' + v.name + QStringLiteral(": ") + v.action};
+    QStringList lines{group + u' ' + v.name + QStringLiteral(": ") + planActionWord(v.action)};
     for (const PlanField &f : v.fields) {
-        lines << (v.action == u"added"
+        lines << (v.action == PlanAction::Added
                       ? QStringLiteral("  %1: \"%2\"").arg(f.name, f.after)
                       : QStringLiteral("  %1: \"%2\" -> \"%3\"").arg(f.name, f.before, f.after));
     }
@@ -79,11 +80,11 @@ QString variableDetail(const QString &group, const VariableChange &v)
 
 QString fileDetail(const FileChange &f)
 {
-    QStringList lines{f.name + QStringLiteral(": ") + f.action};
+    QStringList lines{f.name + QStringLiteral(": ") + planActionWord(f.action)};
     for (const OptionChange &o : f.options) {
-        lines << (o.action == u"changed"
+        lines << (o.action == PlanAction::Changed
                       ? QStringLiteral("  %1=%2 (was %3)").arg(o.key, o.after, o.before)
-                      : QStringLiteral("  %1=%2 (%3)").arg(o.key, o.after, o.action));
+                      : QStringLiteral("  %1=%2 (%3)").arg(o.key, o.after, planActionWord(o.action)));
     }
     if (!f.diff.isEmpty())
         lines << QString() << f.diff;
@@ -95,17 +96,17 @@ void fillGroups(QTreeWidgetItem *project, const ProjectPlan &p)
     for (const GroupPlan &g : p.groups) {
         QTreeWidgetItem *section = addSection(project, QStringLiteral("Variables ") + g.name);
         if (g.skipped)
-            addItem(section, QStringLiteral("(the group)"), QStringLiteral("skipped"),
+            addItem(section, QStringLiteral("(the group)"), PlanAction::Skipped,
                     g.name + QStringLiteral(" is locked by another client: the build leaves it "
                                             "as it is"));
         for (const VariableChange &v : g.variables)
             addItem(section, v.name, v.action, variableDetail(g.name, v));
         if (g.reordered)
-            addItem(section, QStringLiteral("(order)"), QStringLiteral("changed"),
+            addItem(section, QStringLiteral("(order)"), PlanAction::Changed,
                     QStringLiteral("The variables that stay change their order."));
         if (g.unchanged > 0)
-            addItem(section, QStringLiteral("%1 more").arg(g.unchanged),
-                    QStringLiteral("unchanged"), QString());
+            addItem(section, QStringLiteral("%1 more").arg(g.unchanged), PlanAction::Unchanged,
+                    QString());
     }
 }
 
@@ -163,8 +164,7 @@ void PlanDialog::fill(const ChangePlan &plan)
         if (!p.workspace.isEmpty()) {
             QTreeWidgetItem *workspace =
                 addItem(project, QStringLiteral("multi-task workspace"),
-                        p.workspace == u"unpacked" ? QStringLiteral("created")
-                                                   : QStringLiteral("unchanged"),
+                        p.workspace == u"unpacked" ? PlanAction::Created : PlanAction::Unchanged,
                         QStringLiteral("The multi-task workspace is ") + p.workspace);
             for (const FileChange &f : p.workspaceFiles)
                 addItem(workspace, f.name, f.action, fileDetail(f));
@@ -172,7 +172,8 @@ void PlanDialog::fill(const ChangePlan &plan)
         if (!p.folders.empty()) {
             QTreeWidgetItem *section = addSection(project, QStringLiteral("Folders"));
             for (const FolderChange &f : p.folders)
-                addItem(section, f.path, f.action, f.path + QStringLiteral(": ") + f.action);
+                addItem(section, f.path, f.action,
+                        f.path + QStringLiteral(": ") + planActionWord(f.action));
         }
         if (!p.programs.empty()) {
             QTreeWidgetItem *section = addSection(project, QStringLiteral("Programs"));

@@ -150,16 +150,6 @@ void appendQuoted(QString &text, QStringView item)
 
 } // namespace
 
-QString quoteCommaItem(QStringView item)
-{
-    if (!needsQuotes(item))
-        return item.toString();
-    QString quoted;
-    quoted.reserve(quotedSize(item));
-    appendQuoted(quoted, item);
-    return quoted;
-}
-
 QString joinCommaText(const QStringList &items)
 {
     if (items.size() == 1 && items.front().isEmpty())

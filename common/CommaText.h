@@ -24,5 +24,3 @@ bool commaReadingsAgree(QStringView text);
 // double quote is quoted with its quotes doubled; a list of one empty item is written `""`.
 QString joinCommaText(const QStringList &items);
 
-// One item as the writer puts it into comma text.
-QString quoteCommaItem(QStringView item);

@@ -9,7 +9,6 @@ struct StoredFlag {
     bool BuildSettings::*field;
 };
 
-// In the order the options are stored.
 const StoredFlag kFlags[] = {
     {"DebugGen", &BuildSettings::DebugGen},
     {"ForceVSI", &BuildSettings::ForceVSI},
@@ -30,12 +29,6 @@ BuildSettings BuildSettings::read(const QSettings &store)
             settings.*flag.field = number != 0;
     }
     return settings;
-}
-
-void BuildSettings::write(QSettings &store) const
-{
-    for (const StoredFlag &flag : kFlags)
-        store.setValue(QLatin1String(flag.key), this->*flag.field ? 1 : 0);
 }
 
 QString settingsOrganization()

@@ -15,7 +15,6 @@ struct BuildSettings {
     // The options as stored: 32-bit integers 0 or 1 under their names. A value that is missing
     // or not a number keeps its default.
     static BuildSettings read(const QSettings &store);
-    void write(QSettings &store) const;
 };
 
 // The user's option store of this program.

@@ -1,7 +1,6 @@
 #include "project/VariableCreation.h"
 
 #include "common/CommaText.h"
-#include "common/LenientInt.h"
 #include "common/RunLog.h"
 #include "common/TextTrim.h"
 #include "common/Windows1252.h"
@@ -20,39 +19,9 @@ namespace {
 
 const QString kSyb = QStringLiteral("<syb>");
 
-// Field 4 of a line: the variable's direction flags.
-quint32 attributeFlags(const QString &attr)
-{
-    static const struct {
-        const char *text;
-        quint32 flags;
-    } kAttributes[] = {{"IN", K5DB_VAR_IN}, {"OUT", K5DB_VAR_OUT}, {"INOUT", K5DB_VAR_INOUT}};
-    for (const auto &a : kAttributes) {
-        if (attr.compare(QLatin1String(a.text), Qt::CaseInsensitive) == 0)
-            return a.flags;
-    }
-    return 0;
-}
-
-QString attributeText(quint32 flags)
-{
-    if ((flags & K5DB_VAR_INOUT) == K5DB_VAR_INOUT)
-        return QStringLiteral("INOUT");
-    if (flags & K5DB_VAR_IN)
-        return QStringLiteral("IN");
-    if (flags & K5DB_VAR_OUT)
-        return QStringLiteral("OUT");
-    return QString();
-}
-
 QString numberOrEmpty(quint32 value)
 {
     return value == 0 ? QString() : QString::number(value);
-}
-
-quint32 wholeNumber(const QString &text)
-{
-    return quint32(std::max(0, readIntOr(trimText(text), 0)));
 }
 
 QString withoutTrailingBlanks(const QString &text)
@@ -268,7 +237,7 @@ bool VariableCreation::prepareVariable(LineWork &work)
             qUtf8Printable(f[1]), work.index, qUtf8Printable(f[0]), qUtf8Printable(work.group)));
         return false;
     }
-    const quint32 dim = wholeNumber(f[2]);
+    const quint32 dim = wholeNumberField(f[2]);
     work.hVar = findVariable(work.hGroup, f[0]);
     const bool differs = f.size() != work.existing.size() || f.size() < 5 ||
                          !sameFields(f.mid(0, 5), work.existing.mid(0, 5));
@@ -282,8 +251,8 @@ bool VariableCreation::prepareVariable(LineWork &work)
     quint32 flags = 0;
     quint32 length = 0;
     if (f.size() >= 4) {
-        flags = attributeFlags(f[3]);
-        length = wholeNumber(lineField(f, 11));
+        flags = directionFlags(f[3]);
+        length = wholeNumberField(lineField(f, 11));
     }
     work.hVar = c.db.CreateVar(work.hGroup, K5DB_POS_APPEND, work.hType, dim, length, flags, f[0]);
     if (work.hVar == 0) {
@@ -389,7 +358,7 @@ bool VariableCreation::ReadExistingVariable(quint32 hGroup, const QString &VarNa
         generatorMade = true;
     }
     Existing = splitCommaText(FormatVariableLine(state.name, state.type, numberOrEmpty(state.dim),
-                                                 attributeText(state.flags), QString(), state.init,
+                                                 directionText(state.flags), QString(), state.init,
                                                  state.tag, desc, state.profile, state.embed,
                                                  numberOrEmpty(state.length), QString()));
     return generatorMade;

@@ -3,7 +3,9 @@
 #include "common/LenientInt.h"
 #include "common/RunLog.h"
 #include "common/TextTrim.h"
+#include "interfaces/K5dbApi.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -49,6 +51,30 @@ template <typename T> bool compare(Op op, const T &left, const T &right)
 }
 
 } // namespace
+
+quint32 directionFlags(const QString &direction)
+{
+    static const struct {
+        const char *text;
+        quint32 flags;
+    } kDirections[] = {{"IN", K5DB_VAR_IN}, {"OUT", K5DB_VAR_OUT}, {"INOUT", K5DB_VAR_INOUT}};
+    for (const auto &d : kDirections) {
+        if (direction.compare(QLatin1String(d.text), Qt::CaseInsensitive) == 0)
+            return d.flags;
+    }
+    return 0;
+}
+
+QString directionText(quint32 flags)
+{
+    if ((flags & K5DB_VAR_INOUT) == K5DB_VAR_INOUT)
+        return QStringLiteral("INOUT");
+    if (flags & K5DB_VAR_IN)
+        return QStringLiteral("IN");
+    if (flags & K5DB_VAR_OUT)
+        return QStringLiteral("OUT");
+    return QString();
+}
 
 bool EvaluateCondition(const QString &Text, bool Default)
 {
@@ -117,14 +143,26 @@ QStringList twelveFieldForm(const QStringList &fields)
     return full;
 }
 
+quint32 wholeNumberField(const QString &text)
+{
+    return quint32(std::max(0, readIntOr(trimText(text), 0)));
+}
+
 bool sameFields(const QStringList &line, const QStringList &existing)
 {
     constexpr int kTypeField = 2;
+    constexpr int kDimensionField = 3;
+    constexpr int kStringLengthField = 11;
     if (line.size() != existing.size())
         return false;
     for (qsizetype i = 0; i < line.size(); ++i) {
-        const Qt::CaseSensitivity cs =
-            i == kTypeField - 1 ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        const int number = int(i) + 1;
+        if (number == kDimensionField || number == kStringLengthField) {
+            if (wholeNumberField(line[i]) != wholeNumberField(existing[i]))
+                return false;
+            continue;
+        }
+        const Qt::CaseSensitivity cs = number == kTypeField ? Qt::CaseInsensitive : Qt::CaseSensitive;
         if (line[i].compare(existing[i], cs) != 0)
             return false;
     }

@@ -9,6 +9,12 @@ class RunLog;
 // and "(Retain)", so that a later run can tell them from the user's own.
 inline const QString kGeneratorMarker = QStringLiteral("!CrByGen!");
 
+// The direction flags of field 4 of a variable line ("IN", "OUT" or "INOUT", in any case;
+// anything else: none).
+quint32 directionFlags(const QString &direction);
+// The direction a variable's flags give, as a line writes it; empty for none.
+QString directionText(quint32 flags);
+
 // A creation condition "left op right" with op one of >= <= <> = > < (the first of these, in
 // that order, that occurs). Whole numbers compare as numbers, anything else as texts by
 // character code. A text without an operator gives `Default`.
@@ -29,7 +35,12 @@ QString lineField(const QStringList &fields, int number);
 // what the project gives back. Lines of any other length come back unchanged.
 QStringList twelveFieldForm(const QStringList &fields);
 
+// The number a dimension or string length field stands for: a whole number, else 0 (what the
+// variable is created with). The project gives 0 back as an empty field.
+quint32 wholeNumberField(const QString &text);
+
 // Whether two variable lines describe the same variable field for field. Type names are
 // IEC 61131-3 names and compare without regard to case (the project database gives them back
-// in its catalogue's spelling); every other field compares exactly.
+// in its catalogue's spelling); the dimension and the string length compare by their number,
+// so that "0" and an empty field are alike; every other field compares exactly.
 bool sameFields(const QStringList &line, const QStringList &existing);

@@ -5,16 +5,16 @@ namespace {
 void countProgram(const ProgramChange &p, PlanSummary &s)
 {
     struct Counter {
-        const char *action;
+        PlanAction action;
         int PlanSummary::*count;
     };
     static const Counter kCounters[] = {
-        {"created", &PlanSummary::programsCreated}, {"replaced", &PlanSummary::programsReplaced},
-        {"deleted", &PlanSummary::programsDeleted}, {"unchanged", &PlanSummary::programsUnchanged},
-        {"kept", &PlanSummary::programsKept},       {"skipped", &PlanSummary::programsSkipped},
+        {PlanAction::Created, &PlanSummary::programsCreated}, {PlanAction::Replaced, &PlanSummary::programsReplaced},
+        {PlanAction::Deleted, &PlanSummary::programsDeleted}, {PlanAction::Unchanged, &PlanSummary::programsUnchanged},
+        {PlanAction::Kept, &PlanSummary::programsKept},       {PlanAction::Skipped, &PlanSummary::programsSkipped},
     };
     for (const Counter &c : kCounters) {
-        if (p.action == QLatin1String(c.action))
+        if (p.action == c.action)
             ++(s.*c.count);
     }
 }
@@ -22,29 +22,29 @@ void countProgram(const ProgramChange &p, PlanSummary &s)
 void countVariable(const VariableChange &v, PlanSummary &s)
 {
     struct Counter {
-        const char *action;
+        PlanAction action;
         int PlanSummary::*count;
     };
     static const Counter kCounters[] = {
-        {"added", &PlanSummary::variablesAdded},
-        {"removed", &PlanSummary::variablesRemoved},
-        {"updated", &PlanSummary::variablesUpdated},
-        {"recreated", &PlanSummary::variablesRecreated},
-        {"marked", &PlanSummary::variablesMarked},
+        {PlanAction::Added, &PlanSummary::variablesAdded},
+        {PlanAction::Removed, &PlanSummary::variablesRemoved},
+        {PlanAction::Updated, &PlanSummary::variablesUpdated},
+        {PlanAction::Recreated, &PlanSummary::variablesRecreated},
+        {PlanAction::Marked, &PlanSummary::variablesMarked},
     };
     for (const Counter &c : kCounters) {
-        if (v.action == QLatin1String(c.action))
+        if (v.action == c.action)
             ++(s.*c.count);
     }
 }
 
 void countFile(const FileChange &f, PlanSummary &s)
 {
-    if (f.action == u"created")
+    if (f.action == PlanAction::Created)
         ++s.filesCreated;
-    else if (f.action == u"changed" || f.action == u"deleted")
+    else if (f.action == PlanAction::Changed || f.action == PlanAction::Deleted)
         ++s.filesChanged;
-    else if (f.action == u"left")
+    else if (f.action == PlanAction::Left)
         ++s.filesLeft;
     else
         ++s.filesUnchanged;
@@ -57,7 +57,7 @@ PlanSummary ChangePlan::summary() const
     PlanSummary s;
     for (const ProjectPlan &project : projects) {
         for (const FolderChange &f : project.folders)
-            ++(f.action == u"created" ? s.foldersCreated : s.foldersDeleted);
+            ++(f.action == PlanAction::Created ? s.foldersCreated : s.foldersDeleted);
         for (const ProgramChange &p : project.programs)
             countProgram(p, s);
         for (const GroupPlan &g : project.groups) {

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "run/PlanAction.h"
+
 #include <vector>
 
 // What a build would do to its projects, item by item: the difference between each project
@@ -15,7 +17,7 @@ struct PlanField {
 
 struct VariableChange {
     QString name;
-    QString action;                // "added", "removed", "updated", "recreated", "marked"
+    PlanAction action = PlanAction::None; // Added, Removed, Updated, Recreated, Marked
     std::vector<PlanField> fields; // for "added": the new variable's fields that are set
 };
 
@@ -30,21 +32,21 @@ struct GroupPlan {
 struct ProgramChange {
     QString name;
     QString folder;
-    // "created", "replaced", "unchanged", "kept" (an existing program the template does not
-    // overwrite), "deleted", "skipped" (locked by another client)
-    QString action;
+    // Created, Replaced, Unchanged, Kept (an existing program the template does not
+    // overwrite), Deleted, Skipped (locked by another client)
+    PlanAction action = PlanAction::None;
     QStringList details;
     QStringList diff; // of the source, for "replaced"
 };
 
 struct FolderChange {
     QString path;
-    QString action; // "created", "deleted"
+    PlanAction action = PlanAction::None; // Created, Deleted
 };
 
 struct OptionChange {
     QString key;
-    QString action; // "unchanged", "changed", "appended"
+    PlanAction action = PlanAction::None; // Unchanged, Changed, Appended
     QString before, after;
 };
 
@@ -52,7 +54,8 @@ struct FileChange {
     QString name;   // relative to the project folder
     QString kind;   // "defines" (appli.EQV), "options" (appli.CPO), "export" (appli.xml),
                     // "project" (appli.k5p), "text"
-    QString action; // "created", "changed", "unchanged", "left", "deleted", "regenerated"
+    // Created, Changed, Unchanged, Left, Deleted, Regenerated
+    PlanAction action = PlanAction::None;
     QStringList diff;
     std::vector<OptionChange> options;
 };

@@ -4,6 +4,7 @@
 #include "common/ProjectTextFile.h"
 #include "common/Windows1252.h"
 #include "project/PlannedBuild.h"
+#include "project/VariableRules.h"
 #include "run/LineDiff.h"
 #include "run/ProgramAssembly.h"
 
@@ -17,19 +18,8 @@
 
 namespace {
 
-const QByteArray kMarker = QByteArrayLiteral("!CrByGen!");
+const QByteArray kMarker = kGeneratorMarker.toLatin1();
 const QByteArray kOptionsSection = QByteArrayLiteral("OPTIONS");
-
-QString direction(quint32 flags)
-{
-    if ((flags & 72u) == 72u)
-        return QStringLiteral("INOUT");
-    if (flags & 8u)
-        return QStringLiteral("IN");
-    if (flags & 16u)
-        return QStringLiteral("OUT");
-    return QString();
-}
 
 QString number(quint32 n)
 {
@@ -45,7 +35,7 @@ struct FieldOf {
 const FieldOf kFields[] = {
     {"type", true, [](const VariableState &v) { return v.text(VariableState::Type); }},
     {"dimension", true, [](const VariableState &v) { return number(v.dim); }},
-    {"direction", true, [](const VariableState &v) { return direction(v.flags); }},
+    {"direction", true, [](const VariableState &v) { return directionText(v.flags); }},
     {"string length", true, [](const VariableState &v) { return number(v.length); }},
     {"initial value", false, [](const VariableState &v) { return v.text(VariableState::Init); }},
     {"tag", false, [](const VariableState &v) { return v.text(VariableState::Tag); }},
@@ -61,7 +51,7 @@ std::optional<VariableChange> compareVariable(const VariableState &before,
     // compared as stored first: that spares the texts of most variables of a rebuild
     if (before == after)
         return std::nullopt;
-    VariableChange change{after.name(), QString(), {}};
+    VariableChange change{after.name(), PlanAction::None, {}};
     bool definition = false;
     for (const FieldOf &field : kFields) {
         const QString a = field.get(before), b = field.get(after);
@@ -73,18 +63,18 @@ std::optional<VariableChange> compareVariable(const VariableState &before,
     if (change.fields.empty())
         return std::nullopt;
     if (definition)
-        change.action = QStringLiteral("recreated");
+        change.action = PlanAction::Recreated;
     else if (!before.raw(VariableState::Description).contains(kMarker) &&
              after.raw(VariableState::Description).contains(kMarker))
-        change.action = QStringLiteral("marked");
+        change.action = PlanAction::Marked;
     else
-        change.action = QStringLiteral("updated");
+        change.action = PlanAction::Updated;
     return change;
 }
 
 VariableChange newVariable(const VariableState &v)
 {
-    VariableChange change{v.name(), QStringLiteral("added"), {}};
+    VariableChange change{v.name(), PlanAction::Added, {}};
     for (const FieldOf &field : kFields) {
         if (const QString value = field.get(v); !value.isEmpty())
             change.fields.push_back({QLatin1String(field.name), QString(), value});
@@ -171,7 +161,7 @@ GroupPlan compareGroup(const QString &name, const GroupState *before, const Grou
     }
     for (std::size_t i = 0; i < b.variables.size(); ++i) {
         if (!now.contains(oldKeys[qsizetype(i)]))
-            plan.variables.push_back({b.variables[i].name(), QStringLiteral("removed"), {}});
+            plan.variables.push_back({b.variables[i].name(), PlanAction::Removed, {}});
     }
     plan.reordered = keptBefore != keptAfter;
     return plan;
@@ -250,14 +240,14 @@ void comparePrograms(const PlannedBuild::Project &p, const PlanNotes &notes, con
         lockedPrograms.insert(name.toLower());
     for (const ProgramState &program : p.after.programs) {
         const QString key = program.name.toLower();
-        ProgramChange change{program.name, program.folder, QString(), {}, {}};
+        ProgramChange change{program.name, program.folder, PlanAction::None, {}, {}};
         const RecordedProjectFiles::Change *source = files.value(program.sourcePath);
         const ProgramState *was = old.value(key);
         if (lockedPrograms.contains(key)) {
-            change.action = QStringLiteral("skipped");
+            change.action = PlanAction::Skipped;
             change.details << QStringLiteral("locked by another client");
         } else if (!was) {
-            change.action = QStringLiteral("created");
+            change.action = PlanAction::Created;
             const qsizetype lines = source ? linesOf(source->after).size() : 0;
             change.details << QStringLiteral("%1 source lines").arg(lines);
         } else if (source) {
@@ -271,10 +261,10 @@ void comparePrograms(const PlannedBuild::Project &p, const PlanNotes &notes, con
             else if (!same)
                 change.diff = unifiedDiff(linesOf(source->before), linesOf(source->after));
             change.details << changed;
-            change.action = change.diff.isEmpty() && changed.isEmpty() ? QStringLiteral("unchanged")
-                                                                       : QStringLiteral("replaced");
+            change.action = change.diff.isEmpty() && changed.isEmpty() ? PlanAction::Unchanged
+                                                                       : PlanAction::Replaced;
         } else if (notes.programs.contains(key)) {
-            change.action = QStringLiteral("kept");
+            change.action = PlanAction::Kept;
             change.details << QStringLiteral("exists and the template does not overwrite it");
         } else {
             continue; // a program of the user's that the build does not touch
@@ -284,7 +274,7 @@ void comparePrograms(const PlannedBuild::Project &p, const PlanNotes &notes, con
     for (const ProgramState &program : p.before.programs) {
         if (!now.contains(program.name.toLower()))
             plan.programs.push_back(
-                {program.name, program.folder, QStringLiteral("deleted"), {}, {}});
+                {program.name, program.folder, PlanAction::Deleted, {}, {}});
     }
 }
 
@@ -297,11 +287,11 @@ void compareFolders(const PlannedBuild::Project &p, ProjectPlan &plan)
         after.insert(f.toLower());
     for (const QString &f : p.after.folders) {
         if (!before.contains(f.toLower()))
-            plan.folders.push_back({f, QStringLiteral("created")});
+            plan.folders.push_back({f, PlanAction::Created});
     }
     for (const QString &f : p.before.folders) {
         if (!after.contains(f.toLower()))
-            plan.folders.push_back({f, QStringLiteral("deleted")});
+            plan.folders.push_back({f, PlanAction::Deleted});
     }
 }
 
@@ -337,24 +327,24 @@ std::vector<OptionChange> compareOptions(const std::optional<QByteArray> &before
         const auto was = old.value(kOptionsSection, key);
         const QString value = QString::fromLatin1(now.value(kOptionsSection, key).value_or(""));
         if (!was)
-            out.push_back({QString::fromLatin1(key), QStringLiteral("appended"), {}, value});
+            out.push_back({QString::fromLatin1(key), PlanAction::Appended, {}, value});
         else if (QString::fromLatin1(*was) != value)
-            out.push_back({QString::fromLatin1(key), QStringLiteral("changed"),
+            out.push_back({QString::fromLatin1(key), PlanAction::Changed,
                            QString::fromLatin1(*was), value});
         else
-            out.push_back({QString::fromLatin1(key), QStringLiteral("unchanged"), value, value});
+            out.push_back({QString::fromLatin1(key), PlanAction::Unchanged, value, value});
     }
     return out;
 }
 
 FileChange compareFile(const QString &name, const RecordedProjectFiles::Change &c)
 {
-    FileChange f{name, QStringLiteral("text"), QString(), {}, {}};
+    FileChange f{name, QStringLiteral("text"), PlanAction::None, {}, {}};
     const QString lower = name.toLower();
     if (lower == u"appli.xml") {
         // the project database writes it anew from the program tree at every save
         f.kind = QStringLiteral("export");
-        f.action = QStringLiteral("regenerated");
+        f.action = PlanAction::Regenerated;
         return f;
     }
     if (lower == u"appli.eqv")
@@ -364,14 +354,14 @@ FileChange compareFile(const QString &name, const RecordedProjectFiles::Change &
     else if (lower == u"appli.cpo")
         f.kind = QStringLiteral("options");
     if (!c.after)
-        f.action = QStringLiteral("deleted");
+        f.action = PlanAction::Deleted;
     else if (!c.before)
-        f.action = QStringLiteral("created");
+        f.action = PlanAction::Created;
     else
-        f.action = *c.before == *c.after ? QStringLiteral("unchanged") : QStringLiteral("changed");
+        f.action = *c.before == *c.after ? PlanAction::Unchanged : PlanAction::Changed;
     if (f.kind == u"options")
         f.options = compareOptions(c.before, c.after);
-    else if (f.action != u"unchanged")
+    else if (f.action != PlanAction::Unchanged)
         f.diff = unifiedDiff(linesOf(c.before), linesOf(c.after));
     return f;
 }
@@ -399,7 +389,7 @@ void compareFiles(const std::vector<RecordedProjectFiles::Change> &changes,
         if (!written.contains(QDir::cleanPath(path)) && QFileInfo::exists(path))
             plan.files.push_back({folder.relativeFilePath(path),
                                   QStringLiteral("text"),
-                                  QStringLiteral("left"),
+                                  PlanAction::Left,
                                   {},
                                   {}});
     }
@@ -476,7 +466,7 @@ ChangePlan buildChangePlan(const PlannedBuild &build, const QHash<QString, PlanN
         if (project.created && !listed(project, QStringLiteral("appli.k5p")))
             project.files.insert(project.files.begin(), {QStringLiteral("appli.k5p"),
                                                          QStringLiteral("project"),
-                                                         QStringLiteral("created"),
+                                                         PlanAction::Created,
                                                          {},
                                                          {}});
         plan.projects.push_back(std::move(project));

@@ -41,7 +41,7 @@ void writeProgram(JsonWriter &w, const ProgramChange &p)
     w.beginObject();
     w.field("name", p.name);
     w.field("folder", p.folder);
-    w.field("action", p.action);
+    w.field("action", planActionWord(p.action));
     w.field("details", p.details);
     w.field("diff", p.diff);
     w.endObject();
@@ -59,7 +59,7 @@ void writeGroup(JsonWriter &w, const GroupPlan &g)
     for (const VariableChange &v : g.variables) {
         w.beginObject();
         w.field("name", v.name);
-        w.field("action", v.action);
+        w.field("action", planActionWord(v.action));
         w.key("fields");
         w.beginArray();
         for (const PlanField &f : v.fields) {
@@ -81,14 +81,14 @@ void writeFile(JsonWriter &w, const FileChange &f)
     w.beginObject();
     w.field("name", f.name);
     w.field("kind", f.kind);
-    w.field("action", f.action);
+    w.field("action", planActionWord(f.action));
     w.field("diff", f.diff);
     w.key("options");
     w.beginArray();
     for (const OptionChange &o : f.options) {
         w.beginObject();
         w.field("key", o.key);
-        w.field("action", o.action);
+        w.field("action", planActionWord(o.action));
         w.field("before", o.before);
         w.field("after", o.after);
         w.endObject();
@@ -108,7 +108,7 @@ void writeProject(JsonWriter &w, const ProjectPlan &p)
     for (const FolderChange &f : p.folders) {
         w.beginObject();
         w.field("path", f.path);
-        w.field("action", f.action);
+        w.field("action", planActionWord(f.action));
         w.endObject();
     }
     w.endArray();

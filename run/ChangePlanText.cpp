@@ -5,25 +5,6 @@ namespace {
 // Unchanged programs are named on one line up to this many; beyond, only counted.
 constexpr int kMaxUnchangedNamed = 10;
 
-QChar markOf(const QString &action)
-{
-    struct Mark {
-        const char *action;
-        char mark;
-    };
-    static const Mark kMarks[] = {
-        {"created", '+'},   {"added", '+'},   {"appended", '+'},    {"removed", '-'},
-        {"deleted", '-'},   {"changed", '~'}, {"replaced", '~'},    {"updated", '~'},
-        {"recreated", '~'}, {"marked", '~'},  {"unchanged", '='},   {"kept", '='},
-        {"left", '='},      {"skipped", '!'}, {"regenerated", '*'},
-    };
-    for (const Mark &m : kMarks) {
-        if (action == QLatin1String(m.action))
-            return QChar(m.mark);
-    }
-    return QChar(u'?');
-}
-
 QString quoted(const QString &text)
 {
     return u'"' + text + u'"';
@@ -49,15 +30,16 @@ void writePrograms(const ProjectPlan &p, QStringList &out)
     out << QStringLiteral("  Programs:");
     QStringList unchanged;
     for (const ProgramChange &c : p.programs) {
-        if (c.action == u"unchanged") {
+        if (c.action == PlanAction::Unchanged) {
             unchanged << c.name;
             continue;
         }
-        QString line = QStringLiteral("    ") + markOf(c.action) + u' ' + c.name;
+        QString line = QStringLiteral("    ") + planActionMark(c.action) + u' ' + c.name;
         if (!c.folder.isEmpty())
             line += QStringLiteral(" (") + c.folder + u')';
         line += QStringLiteral(": ") +
-                (c.action == u"replaced" ? QStringLiteral("source replaced") : c.action);
+                (c.action == PlanAction::Replaced ? QStringLiteral("source replaced")
+                                              : planActionWord(c.action));
         for (const QString &detail : c.details)
             line += QStringLiteral(", ") + detail;
         out << line;
@@ -77,10 +59,10 @@ void writeGroups(const ProjectPlan &p, QStringList &out)
         if (g.skipped)
             out << QStringLiteral("    ! skipped, locked by another client");
         for (const VariableChange &v : g.variables) {
-            QString line = QStringLiteral("    ") + markOf(v.action) + u' ' + v.name +
-                           QStringLiteral(": ") + v.action;
+            QString line = QStringLiteral("    ") + planActionMark(v.action) + u' ' + v.name +
+                           QStringLiteral(": ") + planActionWord(v.action);
             for (const PlanField &f : v.fields)
-                line += QStringLiteral(", ") + describeField(f, v.action == u"added");
+                line += QStringLiteral(", ") + describeField(f, v.action == PlanAction::Added);
             out << line;
         }
         if (g.reordered)
@@ -96,20 +78,20 @@ void writeFiles(const ProjectPlan &p, QStringList &out)
         return;
     out << QStringLiteral("  Files:");
     for (const FileChange &f : p.files) {
-        QString what = f.action;
-        if (f.action == u"left")
+        QString what = planActionWord(f.action);
+        if (f.action == PlanAction::Left)
             what = QStringLiteral("left as it is");
-        else if (f.action == u"regenerated")
+        else if (f.action == PlanAction::Regenerated)
             what = QStringLiteral("deleted, written anew by the project database at save");
-        out << QStringLiteral("    ") + markOf(f.action) + u' ' + f.name + QStringLiteral(": ") +
+        out << QStringLiteral("    ") + planActionMark(f.action) + u' ' + f.name + QStringLiteral(": ") +
                    what;
         indentAll(out, f.diff, QStringLiteral("        "));
         for (const OptionChange &o : f.options) {
             QString line =
-                QStringLiteral("        ") + markOf(o.action) + u' ' + o.key + u'=' + o.after;
-            if (o.action == u"changed")
+                QStringLiteral("        ") + planActionMark(o.action) + u' ' + o.key + u'=' + o.after;
+            if (o.action == PlanAction::Changed)
                 line += QStringLiteral(" (was ") + o.before + u')';
-            else if (o.action == u"appended")
+            else if (o.action == PlanAction::Appended)
                 line += QStringLiteral(" (appended)");
             out << line;
         }
@@ -157,15 +139,15 @@ QStringList changePlanText(const ChangePlan &plan)
         if (p.workspace == u"unpacked") {
             out << QStringLiteral("  + multi-task workspace unpacked");
             for (const FileChange &f : p.workspaceFiles)
-                out << QStringLiteral("    ") + markOf(f.action) + u' ' + f.name +
-                           QStringLiteral(": ") + f.action;
+                out << QStringLiteral("    ") + planActionMark(f.action) + u' ' + f.name +
+                           QStringLiteral(": ") + planActionWord(f.action);
         } else if (p.workspace == u"reused")
             out << QStringLiteral("  = multi-task workspace reused");
         if (!p.folders.empty()) {
             out << QStringLiteral("  Folders:");
             for (const FolderChange &f : p.folders)
-                out << QStringLiteral("    ") + markOf(f.action) + u' ' + f.path +
-                           QStringLiteral(": ") + f.action;
+                out << QStringLiteral("    ") + planActionMark(f.action) + u' ' + f.path +
+                           QStringLiteral(": ") + planActionWord(f.action);
         }
         writePrograms(p, out);
         writeGroups(p, out);

@@ -16,15 +16,26 @@ GenerationOutcome GenerationCommands::BtnGenerateClick()
     return outcome;
 }
 
+std::vector<WorkbookChooser> GenerationCommands::chosenWorkbooks() const
+{
+    std::vector<WorkbookChooser> workbooks{cbExcelSheet};
+    if (!XtraSheetsVisible)
+        return workbooks;
+    for (const WorkbookChooser *chooser : {&cbExcelSheet2, &cbExcelSheet3, &cbExcelSheet4}) {
+        if (chooser->selectedIndex > 0)
+            workbooks.push_back(*chooser);
+    }
+    return workbooks;
+}
+
+// The main workbook's run starts a new log; each further one adds to it.
 bool GenerationCommands::generateAll()
 {
-    if (!m_steps.GenerateFromWorkbook(cbExcelSheet, false))
-        return false;
-    if (!XtraSheetsVisible)
-        return true;
-    for (const WorkbookChooser *chooser : {&cbExcelSheet2, &cbExcelSheet3, &cbExcelSheet4}) {
-        if (chooser->selectedIndex > 0 && !m_steps.GenerateFromWorkbook(*chooser, true))
+    bool keepLog = false;
+    for (const WorkbookChooser &chooser : chosenWorkbooks()) {
+        if (!m_steps.GenerateFromWorkbook(chooser, keepLog))
             return false;
+        keepLog = true;
     }
     return true;
 }

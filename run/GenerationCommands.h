@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 struct RunState;
 
@@ -42,6 +43,11 @@ public:
     bool StartStraton = true; // start the workbench afterwards
 
     GenerationOutcome BtnGenerateClick();
+
+    // The workbooks the command runs, in their order: the main one, then each additional
+    // chooser with a workbook selected while the additional ones are shown. The plan shown
+    // before a build runs the same ones.
+    std::vector<WorkbookChooser> chosenWorkbooks() const;
 
 private:
     bool generateAll();

@@ -2,6 +2,7 @@
 
 #include "common/Failure.h"
 #include "common/RunLog.h"
+#include "interfaces/K5dbApi.h"
 #include "template/MacroExpansion.h"
 #include "template/TemplateDiagnostics.h"
 #include "template/TemplateFindings.h"
@@ -38,7 +39,8 @@ struct SectionCode {
     std::int32_t code;
 };
 constexpr SectionCode kSectionCodes[] = {
-    {u"UDFB", 16}, {u"BEGIN", 1}, {u"END", 4}, {u"SFC", 2}, {u"CHILD", 8},
+    {u"UDFB", K5DB_SECTION_UDFB}, {u"BEGIN", K5DB_SECTION_BEGIN}, {u"END", K5DB_SECTION_END},
+    {u"SFC", K5DB_SECTION_SFC},   {u"CHILD", K5DB_SECTION_CHILD},
 };
 
 std::int32_t sectionCode(const QString &word)
@@ -47,7 +49,7 @@ std::int32_t sectionCode(const QString &word)
         if (word == QStringView(s.word))
             return s.code;
     }
-    return 1;
+    return K5DB_SECTION_BEGIN;
 }
 
 } // namespace

@@ -24,11 +24,9 @@ TEST(BuildSettings, StoredValuesReplaceTheDefaultsOneByOne)
     EXPECT_TRUE(read.EmbedSymb);
     EXPECT_TRUE(read.DeleteAppliXML);
 
-    BuildSettings changed;
-    changed.DeleteAppliXML = false;
-    changed.write(store);
+    store.setValue("DeleteAppliXML", 0);
+    store.setValue("DebugGen", 7); // any number but 0 is on
     const BuildSettings back = BuildSettings::read(store);
     EXPECT_FALSE(back.DeleteAppliXML);
     EXPECT_TRUE(back.DebugGen);
-    EXPECT_EQ(store.value("DeleteAppliXML").toInt(), 0);
 }

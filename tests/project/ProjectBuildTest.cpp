@@ -182,9 +182,9 @@ TEST(ProjectBuild, ATrailingBlankInAKeptDescriptionIsNoChange)
     EXPECT_THAT(stdTexts(p.texts()), Not(Contains(HasSubstr("Recreat"))));
 }
 
-// The project database gives type names back in its catalogue's spelling; a template that
-// spells them otherwise, or declares variables in the older five-field form, must not make
-// each rebuild recreate them.
+// The project database gives type names back in its catalogue's spelling and a dimension or
+// string length of 0 as an empty field; a template that writes them otherwise, or declares
+// variables in the older five-field form, must not make each rebuild recreate them.
 TEST(ProjectBuild, UnchangedLinesInAnyTypeSpellingOrTheShortFormAreLeftAlone)
 {
     const struct {
@@ -197,6 +197,13 @@ TEST(ProjectBuild, UnchangedLinesInAnyTypeSpellingOrTheShortFormAreLeftAlone)
         {"five-field lines",
          R"(<GLOBALVARIABLE><name>OldFlag</name><type>BOOL</type></GLOBALVARIABLE>
                                <VARIABLE><name>OldCount</name><type>INT</type><dim>4</dim></VARIABLE>)"},
+        // the project gives a dimension or string length of 0 back as an empty field
+        {"a dimension and a string length of 0",
+         R"(<globalvar name="gLegacy" type="INT" dim="0"/>
+                               <retainvar name="rText" type="STRING" len="0"/>
+                               <var name="Padded" type="INT" dim=" 0 "/>)"},
+        {"a five-field line of dimension 0",
+         R"(<GLOBALVARIABLE><name>OldZero</name><type>INT</type><dim>0</dim></GLOBALVARIABLE>)"},
     };
     for (const auto &c : cases) {
         PlantProject p("<KeepGeneratedVars>1</KeepGeneratedVars>", c.main);

@@ -109,7 +109,7 @@ const FileChange *file(const ChangePlan &plan, const QString &name)
 
 std::string actionOf(const VariableChange *v)
 {
-    return v ? v->action.toStdString() : "<not in the plan>";
+    return v ? planActionWord(v->action).toStdString() : "<not in the plan>";
 }
 
 QStringList fieldNames(const VariableChange *v)
@@ -146,14 +146,14 @@ TEST(ChangePlan, AMissingProjectFolderIsPlannedAsCreatedAndNothingIsMade)
     EXPECT_TRUE(plan.projects[0].created);
     EXPECT_TRUE(plan.hasChanges());
     ASSERT_TRUE(program(plan, "Main"));
-    EXPECT_EQ(program(plan, "Main")->action, "created");
-    EXPECT_EQ(program(plan, "Helper")->action, "created");
+    EXPECT_EQ(program(plan, "Main")->action, PlanAction::Created);
+    EXPECT_EQ(program(plan, "Helper")->action, PlanAction::Created);
     EXPECT_EQ(program(plan, "Unused"), nullptr);
     EXPECT_EQ(actionOf(variable(plan, "(Global)", "Door")), "added");
     for (const char *name : {"appli.EQV", "appli.CPO", "notes.txt", "readme.txt"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(file(plan, name));
-        EXPECT_EQ(file(plan, name)->action, "created");
+        EXPECT_EQ(file(plan, name)->action, PlanAction::Created);
     }
 }
 
@@ -165,9 +165,9 @@ TEST(ChangePlan, AnUnchangedRebuildPlansNoChange)
     const ChangePlan plan = planThenBuild(p);
     EXPECT_FALSE(plan.hasChanges());
     EXPECT_EQ(plan.summary().programsUnchanged, 2);
-    EXPECT_EQ(file(plan, "notes.txt")->action, "left");
-    EXPECT_EQ(file(plan, "readme.txt")->action, "unchanged");
-    EXPECT_EQ(file(plan, "appli.xml")->action, "regenerated");
+    EXPECT_EQ(file(plan, "notes.txt")->action, PlanAction::Left);
+    EXPECT_EQ(file(plan, "readme.txt")->action, PlanAction::Unchanged);
+    EXPECT_EQ(file(plan, "appli.xml")->action, PlanAction::Regenerated);
 }
 
 // One edit between two builds, and what the plan must say about it.
@@ -207,7 +207,7 @@ TEST(ChangePlan, EachEditIsPlannedAsTheBuildMakesIt)
              EXPECT_EQ(actionOf(variable(plan, "(Global)", "Fire")), "removed");
              const ProgramChange *main = program(plan, "Main");
              ASSERT_TRUE(main);
-             EXPECT_EQ(main->action, "replaced");
+             EXPECT_EQ(main->action, PlanAction::Replaced);
              EXPECT_THAT(main->diff, Contains(QString("-Fire := TRUE;")));
          }},
         {"a signal row added",
@@ -216,7 +216,7 @@ TEST(ChangePlan, EachEditIsPlannedAsTheBuildMakesIt)
          [](const ChangePlan &plan) {
              EXPECT_EQ(actionOf(variable(plan, "(Global)", "Gas")), "added");
              EXPECT_THAT(program(plan, "Main")->diff, Contains(QString("+Gas := TRUE;")));
-             EXPECT_EQ(program(plan, "Helper")->action, "unchanged");
+             EXPECT_EQ(program(plan, "Helper")->action, PlanAction::Unchanged);
          }},
         {"kept generated variables", "<KeepGeneratedVars>1</KeepGeneratedVars>",
          [](PlanScenario &p) {
@@ -266,7 +266,7 @@ TEST(ChangePlan, AProgramTheTemplateDoesNotOverwriteIsKeptAsTheUserLeftIt)
     p.signal("Gas", "Gas alarm");
     const ChangePlan plan = planThenBuild(p);
     ASSERT_TRUE(program(plan, "Helper"));
-    EXPECT_EQ(program(plan, "Helper")->action, "kept");
+    EXPECT_EQ(program(plan, "Helper")->action, PlanAction::Kept);
     EXPECT_EQ(p.fileBytes(p.projectPath("Helper.st")), "help; (* the user's own *)\r\n");
 }
 
@@ -282,7 +282,7 @@ TEST(ChangePlan, TheUsersDefinesAndForeignOptionsStay)
     const ChangePlan plan = planThenBuild(p);
     const FileChange *eqv = file(plan, "appli.EQV");
     ASSERT_TRUE(eqv);
-    EXPECT_EQ(eqv->action, "changed");
+    EXPECT_EQ(eqv->action, PlanAction::Changed);
     EXPECT_THAT(eqv->diff, Contains(QString("-#define OLD 1")));
     EXPECT_THAT(eqv->diff, Contains(QString("+#define PLANT 1")));
     EXPECT_THAT(eqv->diff, Not(Contains(QString("-#define USER1 1"))));
@@ -290,7 +290,7 @@ TEST(ChangePlan, TheUsersDefinesAndForeignOptionsStay)
     ASSERT_TRUE(cpo);
     QStringList options;
     for (const OptionChange &o : cpo->options)
-        options << o.key + ' ' + o.action + ' ' + o.before + ' ' + o.after;
+        options << o.key + ' ' + planActionWord(o.action) + ' ' + o.before + ' ' + o.after;
     EXPECT_THAT(options, testing::IsSupersetOf({QString("FOREIGN unchanged 1 1"),
                                                 QString("CTSEG changed ON OFF"),
                                                 QString("LARGEJUMP appended  ON")}));
@@ -337,7 +337,7 @@ TEST(ChangePlan, AMultiTaskWorkspaceIsPlannedAsUnpackedThenAsReused)
             made << name;
     }
     for (const FileChange &f : first.projects[0].workspaceFiles) {
-        EXPECT_EQ(f.action, "created") << f.name.toStdString();
+        EXPECT_EQ(f.action, PlanAction::Created) << f.name.toStdString();
         planned << f.name;
     }
     made.sort();

@@ -127,6 +127,16 @@ TEST(GenerateCommand, RunsTheChosenWorkbooksThenCompilesDownloadsAndStarts)
         s.command.StartStraton = c.start;
         s.command.BtnGenerateClick();
         EXPECT_EQ(s.calls, c.calls);
+        // the plan shown before a build runs the workbooks the build runs
+        QStringList runs, chosen;
+        for (const QString &call : s.calls) {
+            if (call.startsWith("run "))
+                runs << call.section(' ', 1, 1);
+        }
+        for (const WorkbookChooser &w : s.command.chosenWorkbooks())
+            chosen << w.entries[w.selectedIndex];
+        if (c.failing.isEmpty())
+            EXPECT_EQ(chosen, runs);
     }
 }
 

@@ -137,25 +137,26 @@ QSet<QString> planChanges(const ChangePlan &plan)
     QSet<QString> changes;
     for (const ProjectPlan &p : plan.projects) {
         for (const FolderChange &f : p.folders)
-            changes << QStringLiteral("folder ") + f.path + u' ' + f.action;
+            changes << QStringLiteral("folder ") + f.path + u' ' + planActionWord(f.action);
         for (const ProgramChange &c : p.programs) {
-            if (c.action == u"created" || c.action == u"deleted")
-                changes << QStringLiteral("program ") + c.name + u' ' + c.action;
-            else if (c.action == u"replaced")
+            if (c.action == PlanAction::Created || c.action == PlanAction::Deleted)
+                changes << QStringLiteral("program ") + c.name + u' ' + planActionWord(c.action);
+            else if (c.action == PlanAction::Replaced)
                 changes << QStringLiteral("program ") + c.name + QStringLiteral(" changed");
         }
         for (const GroupPlan &g : p.groups) {
             for (const VariableChange &v : g.variables) {
-                const bool same = v.action == u"added" || v.action == u"removed";
+                const bool same = v.action == PlanAction::Added || v.action == PlanAction::Removed;
                 changes << QStringLiteral("variable ") + g.name + u'/' + v.name + u' ' +
-                               (same ? v.action : QStringLiteral("changed"));
+                               (same ? planActionWord(v.action) : QStringLiteral("changed"));
             }
             if (g.reordered)
                 changes << QStringLiteral("order ") + g.name + QStringLiteral(" changed");
         }
         for (const FileChange &f : p.files) {
-            if (f.action == u"created" || f.action == u"changed" || f.action == u"deleted")
-                changes << QStringLiteral("file ") + f.name + u' ' + f.action;
+            if (f.action == PlanAction::Created || f.action == PlanAction::Changed ||
+                f.action == PlanAction::Deleted)
+                changes << QStringLiteral("file ") + f.name + u' ' + planActionWord(f.action);
         }
     }
     return changes;
