@@ -122,7 +122,7 @@ private:
     GenerationSteps generationSteps();
     // The download of the last run's project through the download dialog: 1 downloaded, 2
     // closed by the user, 3 not connected.
-    int downloadProject();
+    DownloadResult downloadProject();
     void finishGenerate();
     void keepReport();
     // With "Show the changes before writing the project": plans the chosen workbooks, shows

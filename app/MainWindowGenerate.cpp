@@ -35,7 +35,7 @@ GenerationSteps MainWindow::generationSteps()
         },
         [this] { return CompileProject(m_state.ProjectName, m_log, m_compilerErrors); },
         // The download dialog and its session belong to the window's thread.
-        [this] { return onWindowThread<int>([this] { return downloadProject(); }); },
+        [this] { return onWindowThread<DownloadResult>([this] { return downloadProject(); }); },
         [this](const QString &project) {
             return onWindowThread<bool>(
                 [this, project] { return StartWorkbench(project, m_prompts); });
@@ -43,12 +43,12 @@ GenerationSteps MainWindow::generationSteps()
     };
 }
 
-int MainWindow::downloadProject()
+DownloadResult MainWindow::downloadProject()
 {
     // The session tells how its dialog closed; one that never opened could not connect.
-    int result = DownloadSession::kNotConnected;
+    DownloadResult result = DownloadResult::NotConnected;
     const QMetaObject::Connection closed = connect(
-        m_downloadSession.get(), &DownloadSession::closed, this, [&result](int r) { result = r; });
+        m_downloadSession.get(), &DownloadSession::closed, this, [&result](DownloadResult r) { result = r; });
     DownloadProject(*m_downloadSession, m_log, m_state.IpAddress, m_state.ProjectName);
     disconnect(closed);
     return result;

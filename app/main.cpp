@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "common/ExitStatus.h"
 
 #include "TessilyVersion.h"
 
@@ -28,7 +29,7 @@ int startWindow(int argc, char **argv)
     execv(path.constData(), arguments.data());
     std::fprintf(stderr, "Tessily: cannot start the window %s: %s\n", path.constData(),
                  std::strerror(errno));
-    return 1;
+    return kFailureStatus;
 }
 
 } // namespace
@@ -45,7 +46,7 @@ int main(int argc, char **argv)
         return startWindow(argc, argv);
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
         std::printf("tessily %s\n", TESSILY_VERSION);
-        return 0;
+        return kSuccessStatus;
     }
     QTextStream out(stdout);
     QTextStream err(stderr);

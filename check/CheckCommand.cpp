@@ -17,7 +17,10 @@
 
 namespace {
 
-const char *const kCheckUsage = "usage: tessily check [--json] [--werror] TEMPLATE [WORKBOOK]\n";
+const char *const kCheckUsage =
+    "usage: tessily check [--json] [--werror] TEMPLATE [WORKBOOK]\n"
+    "  Checks a template, and a workbook with it, as a compiler checks sources. Exit status 1:\n"
+    "  an error found (with --werror: any finding), 0: none.\n";
 
 QByteArray readTemplate(const QString &path, DiagnosticList &list)
 {
@@ -149,6 +152,11 @@ CheckArguments readArguments(const QStringList &arguments)
 
 } // namespace
 
+const char *checkUsage()
+{
+    return kCheckUsage;
+}
+
 int runCheckCommand(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
     const CheckArguments a = readArguments(arguments);
@@ -171,5 +179,5 @@ int runCheckCommand(const QStringList &arguments, QTextStream &out, QTextStream 
         out << list.summary() << '\n';
     }
     out.flush();
-    return list.hasErrors() ? 1 : 0;
+    return list.hasErrors() ? kFailureStatus : kSuccessStatus;
 }

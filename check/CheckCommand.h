@@ -23,3 +23,5 @@ DiagnosticList CheckTemplateAndActiveWorkbook(WorkbookComponent &excel, const QS
 // Exit status 1 when there is an error, 0 otherwise, 64 for a wrong command line (what is
 // wrong on standard error, then the usage).
 int runCheckCommand(const QStringList &arguments, QTextStream &out, QTextStream &err);
+// Its usage text, as its usage errors print it.
+const char *checkUsage();

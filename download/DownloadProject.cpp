@@ -7,8 +7,8 @@ bool DownloadProject(DownloadSession &session, RunLog &log, const QString &IpAdd
                      const QString &ProjectFolder)
 {
     log.LogLine(QStringLiteral("Downloading to :") + IpAddress);
-    const int result = session.DownloadCode(IpAddress, ProjectFolder);
-    if (result == DownloadSession::kDownloaded) {
+    const DownloadResult result = session.DownloadCode(IpAddress, ProjectFolder);
+    if (result == DownloadResult::Downloaded) {
         log.LogLine(QStringLiteral("Project downloaded succesfully to :") + IpAddress);
         return true;
     }

@@ -13,9 +13,9 @@ namespace {
 const QString kDriver = QStringLiteral("K5NET5.DLL");
 const QString kStatusName = QStringLiteral("<AppStatus>");
 // The application statuses the sequence waits for.
-constexpr quint32 kStatusRunning = 15;
-constexpr quint32 kStatusStopped = 16;
-constexpr quint32 kStatusNoApplication = 19;
+constexpr quint32 kStatusRunning = K5MW_STATUS_RUNNING;
+constexpr quint32 kStatusStopped = K5MW_STATUS_STOPPED;
+constexpr quint32 kStatusNoApplication = K5MW_STATUS_NO_APPLICATION;
 
 QString requestingText(TCommandState state)
 {
@@ -36,10 +36,10 @@ QString applicationStateText(unsigned value)
         const char *text;
     };
     static constexpr Text kTexts[] = {
-        {5, "Orvane:Started"},
-        {6, "Orvane:Stop request received"},
-        {8, "Orvane:Start request received"},
-        {9, "Orvane:Stopped"},
+        {K5MW_APP_STARTED, "Orvane:Started"},
+        {K5MW_APP_STOP_REQUESTED, "Orvane:Stop request received"},
+        {K5MW_APP_START_REQUESTED, "Orvane:Start request received"},
+        {K5MW_APP_STOPPED, "Orvane:Stopped"},
     };
     for (const Text &t : kTexts) {
         if (t.value == value)
@@ -63,10 +63,10 @@ DownloadSession::~DownloadSession()
     }
 }
 
-int DownloadSession::DownloadCode(const QString &IpAddress, const QString &AProjectName)
+DownloadResult DownloadSession::DownloadCode(const QString &IpAddress, const QString &AProjectName)
 {
     if (m_loop)
-        return kNotConnected; // one download at a time
+        return DownloadResult::NotConnected; // one download at a time
     const int download = ++m_download;
     m_lines.clear();
     emit linesCleared();
@@ -85,9 +85,9 @@ int DownloadSession::DownloadCode(const QString &IpAddress, const QString &AProj
 
     QEventLoop loop;
     m_loop = &loop;
-    m_result = kNotConnected;
+    m_result = DownloadResult::NotConnected;
     m_conversation = std::thread([this, IpAddress, download] {
-        const int result = converse(IpAddress);
+        const DownloadResult result = converse(IpAddress);
         QMetaObject::invokeMethod(
             this,
             [this, result, download] {
@@ -99,7 +99,7 @@ int DownloadSession::DownloadCode(const QString &IpAddress, const QString &AProj
     loop.exec();
     // After the user's close nothing more is asked of the device, and the project and the
     // client are closed now: a call that still waits for the device returns at once.
-    if (m_result == kClosedByUser)
+    if (m_result == DownloadResult::ClosedByUser)
         cancel();
     m_conversation.join();
     {
@@ -117,31 +117,31 @@ int DownloadSession::DownloadCode(const QString &IpAddress, const QString &AProj
     return m_result;
 }
 
-int DownloadSession::converse(const QString &IpAddress)
+DownloadResult DownloadSession::converse(const QString &IpAddress)
 {
     const K5mwEventSink sink{this, &DownloadSession::receiveEvent};
     CommClient = m_middleware.Connect(&sink, kEventMessage, 0, 0, m_caption);
     if (CommClient == 0) {
         AddLine(QStringLiteral("Can not connect to K5MW library"));
-        return kNotConnected;
+        return DownloadResult::NotConnected;
     }
     if (!keepOpen(m_openClient, CommClient)) {
         m_middleware.Disconnect(CommClient);
-        return kClosedByUser;
+        return DownloadResult::ClosedByUser;
     }
     AddLine(QStringLiteral("Downloading to IP : ") + IpAddress);
     CommProject = m_middleware.OpenProject(CommClient, ProjectName, kDriver, IpAddress, 1, 0);
     if (CommProject != 0 && !keepOpen(m_openProject, CommProject)) {
         // closed while the device was reached: the client is gone, the project goes too
         m_middleware.CloseProject(CommClient, CommProject);
-        return kClosedByUser;
+        return DownloadResult::ClosedByUser;
     }
     if (cancelled())
-        return kClosedByUser;
+        return DownloadResult::ClosedByUser;
     if (CommProject == 0) {
         AddLine(QStringLiteral("Can not connect to T5 runtime or project"));
         closeHandles();
-        return kNotConnected;
+        return DownloadResult::NotConnected;
     }
 
     CommandState = TCommandState::csNone;
@@ -151,7 +151,7 @@ int DownloadSession::converse(const QString &IpAddress)
     emit shown();
     tickUntilEnd();
     closeHandles();
-    return m_sequenceEnded ? kDownloaded : kClosedByUser;
+    return m_sequenceEnded ? DownloadResult::Downloaded : DownloadResult::ClosedByUser;
 }
 
 void DownloadSession::tickUntilEnd()
@@ -191,19 +191,19 @@ void DownloadSession::closeByUser()
 {
     const int download = m_download.load();
     if (QThread::currentThread() == thread()) {
-        endWait(kClosedByUser);
+        endWait(DownloadResult::ClosedByUser);
         return;
     }
     QMetaObject::invokeMethod(
         this,
         [this, download] {
             if (download == m_download.load())
-                endWait(kClosedByUser);
+                endWait(DownloadResult::ClosedByUser);
         },
         Qt::QueuedConnection);
 }
 
-void DownloadSession::endWait(int result)
+void DownloadSession::endWait(DownloadResult result)
 {
     if (!m_loop)
         return;
@@ -329,21 +329,21 @@ void DownloadSession::CommServerEvent(unsigned kind, unsigned value)
 {
     const int signedValue = int(value);
     switch (kind) {
-    case 2:
+    case K5MW_EVENT_COMM_STATUS:
         AddLine(QString::asprintf("Comm Status : (2),%d", signedValue));
         break;
-    case 4:
+    case K5MW_EVENT_PROGRESS:
         m_progress = signedValue;
         emit progressChanged(m_progress);
         break;
-    case 8:
+    case K5MW_EVENT_CONNECTION_STATUS:
         AddLine(QString::asprintf("Event Connectin Status : (8),%d", signedValue));
         break;
-    case 11:
+    case K5MW_EVENT_APP_STATE:
         if (const QString text = applicationStateText(value); !text.isEmpty())
             setStateMsg(text);
         break;
-    case 12:
+    case K5MW_EVENT_APP_RECEIVED:
         setStateMsg(QStringLiteral("Orvane:Application received"));
         TimerCmd = TTimerCommand::tcStart;
         break;

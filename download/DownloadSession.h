@@ -2,6 +2,8 @@
 
 #include "download/Middleware.h"
 
+#include "download/DownloadResult.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -28,10 +30,6 @@ enum class TTimerCommand : std::uint8_t { tcNone, tcStop, tcDownload, tcStart, t
 class DownloadSession : public QObject {
     Q_OBJECT
 public:
-    // The modal results of DownloadCode.
-    static constexpr int kDownloaded = 1;
-    static constexpr int kClosedByUser = 2;
-    static constexpr int kNotConnected = 3;
     // The message number the middleware is given for its events.
     static constexpr quint32 kEventMessage = 1124;
     // The time between two ticks.
@@ -41,11 +39,10 @@ public:
     // Ends a download that still runs as the user's close would.
     ~DownloadSession() override;
 
-    // Runs the download and returns its result: 1 when the device reported the new application
-    // running, 2 when the user closed, 3 when the middleware or the project could not be
-    // opened. Blocks in an event loop of its own, as a modal dialog does.
-    int DownloadCode(const QString &IpAddress, const QString &AProjectName);
-    // The user closing the dialog, from any thread: the running download ends with result 2
+    // Runs the download and returns how it ended. Blocks in an event loop of its own, as a
+    // modal dialog does.
+    DownloadResult DownloadCode(const QString &IpAddress, const QString &AProjectName);
+    // The user closing the dialog, from any thread: the running download ends as ClosedByUser
     // as soon as the waiting thread sees it. The project and the client are closed then,
     // which ends a middleware call that still waits for the device.
     void closeByUser();
@@ -76,7 +73,7 @@ public:
 signals:
     // The dialog shows itself when the download starts waiting and hides when it ends.
     void shown();
-    void closed(int result);
+    void closed(DownloadResult result);
     void captionChanged(const QString &caption);
     void stateMsgChanged(const QString &text);
     void progressChanged(int value);
@@ -86,10 +83,10 @@ signals:
 private:
     static void receiveEvent(void *context, unsigned kind, unsigned value);
     // The download's thread: connect, open, tick until the end, close. Gives the result.
-    int converse(const QString &IpAddress);
+    DownloadResult converse(const QString &IpAddress);
     void tickUntilEnd();
     // Ends the wait of DownloadCode with this result unless it has ended already.
-    void endWait(int result);
+    void endWait(DownloadResult result);
     // The user's close: no further call is made and the open project and client are closed.
     void cancel();
     bool cancelled();
@@ -106,7 +103,7 @@ private:
     int m_progress = 0;
     QStringList m_lines;
     QEventLoop *m_loop = nullptr; // while DownloadCode waits
-    int m_result = kNotConnected;
+    DownloadResult m_result = DownloadResult::NotConnected;
     bool m_sequenceEnded = false; // the device runs the new application
     std::thread m_conversation;
 

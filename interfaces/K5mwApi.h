@@ -45,9 +45,17 @@
 #define K5MW_ERR_INTERNAL 104
 
 // Event kinds the device posts.
-#define K5MW_EVENT_PROGRESS 4   // value: percent of the application received
+#define K5MW_EVENT_COMM_STATUS 2       // value: the communication's status
+#define K5MW_EVENT_PROGRESS 4          // value: percent of the application received
+#define K5MW_EVENT_CONNECTION_STATUS 8 // value: the connection's status
 #define K5MW_EVENT_APP_STATE 11 // value: 5 started, 6 stop requested, 8 start requested, 9 stopped
 #define K5MW_EVENT_APP_RECEIVED 12 // the whole application is received
+
+// Values of K5MW_EVENT_APP_STATE.
+#define K5MW_APP_STARTED 5
+#define K5MW_APP_STOP_REQUESTED 6
+#define K5MW_APP_START_REQUESTED 8
+#define K5MW_APP_STOPPED 9
 
 // Values of "<AppStatus>".
 #define K5MW_STATUS_RUNNING 15

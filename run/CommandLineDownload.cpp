@@ -49,7 +49,7 @@ private:
 
 } // namespace
 
-int downloadFromCommandLine(RunLog &log, const QString &IpAddress, const QString &ProjectFolder,
+DownloadResult downloadFromCommandLine(RunLog &log, const QString &IpAddress, const QString &ProjectFolder,
                             QTextStream &out)
 {
     MiddlewareLibrary middleware;
@@ -63,9 +63,9 @@ int downloadFromCommandLine(RunLog &log, const QString &IpAddress, const QString
         [&](const QString &text) { print(QStringLiteral("  download status: "), text); });
     QObject::connect(&session, &DownloadSession::lineAdded, &session,
                      [&](const QString &line) { print(QStringLiteral("  download: "), line); });
-    int result = DownloadSession::kNotConnected;
+    DownloadResult result = DownloadResult::NotConnected;
     QObject::connect(&session, &DownloadSession::closed, &session,
-                     [&result](int r) { result = r; });
+                     [&result](DownloadResult r) { result = r; });
     const InterruptCloses interrupt(session, [&] {
         print(QStringLiteral("  download: "), QStringLiteral("closed by Ctrl-C"));
     });

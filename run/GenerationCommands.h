@@ -1,5 +1,6 @@
 #pragma once
 
+#include "download/DownloadResult.h"
 #include "run/WorkbookChooser.h"
 
 #include <QString>
@@ -13,7 +14,7 @@ struct RunState;
 struct GenerationSteps {
     std::function<bool(const WorkbookChooser &chooser, bool keepLog)> GenerateFromWorkbook;
     std::function<bool()> CompileProject;
-    std::function<int()> DownloadProject; // 1 downloaded, 2 closed by the user, 3 failed
+    std::function<DownloadResult()> DownloadProject;
     std::function<bool(const QString &project)> StartWorkbench;
 };
 
@@ -21,7 +22,7 @@ struct GenerationSteps {
 struct GenerationOutcome {
     bool generated = false;        // every workbook's run succeeded
     bool compiled = false;         // the compiler reported success
-    int download = 0;              // the download's result; 0 when it was not made
+    DownloadResult download = DownloadResult::NotMade;
     bool workbenchStarted = false; // the workbench start was asked for and succeeded
 };
 

@@ -24,6 +24,11 @@ const char *const kUsage =
 
 } // namespace
 
+const char *exportUsage()
+{
+    return kUsage;
+}
+
 ExportOutcome exportProject(const QString &folder, const ExportTargets &targets)
 {
     ExportOutcome outcome;
@@ -119,5 +124,5 @@ int runExportCommand(const QStringList &arguments, QTextStream &out, QTextStream
         (outcome.written ? out : err) << line << '\n';
     out.flush();
     err.flush();
-    return outcome.written ? 0 : 1;
+    return outcome.written ? kSuccessStatus : kFailureStatus;
 }

@@ -34,3 +34,5 @@ bool exportBuiltProject(const QString &projectFolder, const ExportTargets &targe
 // `tessily export [--tc6 FILE] [--st FILE] PROJECT_FOLDER`: 0 when written, 1 when refused or
 // failed, 64 for a usage error.
 int runExportCommand(const QStringList &arguments, QTextStream &out, QTextStream &err);
+// Its usage text, as its usage errors print it.
+const char *exportUsage();

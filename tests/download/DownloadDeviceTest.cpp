@@ -170,7 +170,7 @@ TEST_F(DownloadToDevice, UserCloseEndsTheDownloadAtOnceWhenTheDeviceNeverAnswers
         });
         if (!c.shown)
             QTimer::singleShot(500, &session, close);
-        EXPECT_EQ(session.DownloadCode(device.address(), project), DownloadSession::kClosedByUser);
+        EXPECT_EQ(session.DownloadCode(device.address(), project), DownloadResult::ClosedByUser);
         QObject::disconnect(onShown);
         ASSERT_TRUE(sinceClose.isValid());
         EXPECT_LT(sinceClose.elapsed(), 1000);

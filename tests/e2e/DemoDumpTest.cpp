@@ -1,5 +1,5 @@
 #include "app/CommandLine.h"
-#include "run/GenerateCommand.h"
+#include "run/GenerateCommandLine.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>

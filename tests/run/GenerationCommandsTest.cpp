@@ -40,7 +40,7 @@ struct ScriptedCommand {
             },
             [this] {
                 calls << "download";
-                return 1;
+                return DownloadResult::Downloaded;
             },
             [this](const QString &project) {
                 calls << "workbench " + project;
@@ -61,7 +61,7 @@ struct ScriptedCommand {
 
 } // namespace
 
-TEST(GenerateCommand, RunsTheChosenWorkbooksThenCompilesDownloadsAndStarts)
+TEST(GenerationCommands, RunsTheChosenWorkbooksThenCompilesDownloadsAndStarts)
 {
     struct Case {
         const char *what;
@@ -140,19 +140,19 @@ TEST(GenerateCommand, RunsTheChosenWorkbooksThenCompilesDownloadsAndStarts)
     }
 }
 
-TEST(GenerateCommand, ReportsHowFarItGot)
+TEST(GenerationCommands, ReportsHowFarItGot)
 {
     ScriptedCommand s;
     GenerationOutcome outcome = s.command.BtnGenerateClick();
     EXPECT_TRUE(outcome.generated && outcome.compiled && outcome.workbenchStarted);
-    EXPECT_EQ(outcome.download, 1);
+    EXPECT_EQ(outcome.download, DownloadResult::Downloaded);
     s.failing = QStringList{"main.xlsx"};
     outcome = s.command.BtnGenerateClick();
     EXPECT_FALSE(outcome.generated || outcome.compiled);
-    EXPECT_EQ(outcome.download, 0);
+    EXPECT_EQ(outcome.download, DownloadResult::NotMade);
 }
 
-TEST(GenerateCommand, AStartUpMacroCancelStopsEverythingAndTheWorkbench)
+TEST(GenerationCommands, AStartUpMacroCancelStopsEverythingAndTheWorkbench)
 {
     QTemporaryDir dir;
     FakeWorkbooks excel;
@@ -174,7 +174,7 @@ TEST(GenerateCommand, AStartUpMacroCancelStopsEverythingAndTheWorkbench)
                                        },
                                        [&] {
                                            calls << "download";
-                                           return 1;
+                                           return DownloadResult::Downloaded;
                                        },
                                        [&](const QString &) {
                                            calls << "workbench";

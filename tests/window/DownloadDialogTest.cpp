@@ -28,7 +28,7 @@ struct DialogDownload {
     bool visibleWhileWaiting = false;
     QString caption;
 
-    int run(const std::function<void()> &whenShown = {})
+    DownloadResult run(const std::function<void()> &whenShown = {})
     {
         QObject::connect(&session, &DownloadSession::shown, &dialog, [this, whenShown] {
             visibleWhileWaiting = dialog.isVisible();
@@ -67,7 +67,7 @@ TEST(DownloadDialog, ShowsTheSessionUntilTheDeviceRunsTheNewApplication)
             download.middleware.status = 15;
         return 0;
     };
-    EXPECT_EQ(download.run(), DownloadSession::kDownloaded);
+    EXPECT_EQ(download.run(), DownloadResult::Downloaded);
     EXPECT_TRUE(download.visibleWhileWaiting);
     EXPECT_EQ(download.caption, "Downloading to 10.0.0.7");
     EXPECT_TRUE(download.dialog.isHidden());
@@ -96,7 +96,7 @@ TEST(DownloadDialog, ClosingItEndsTheDownloadWithResultTwo)
         SCOPED_TRACE(c.what);
         DialogDownload download;
         download.middleware.status = 15; // the device never reports the stop
-        EXPECT_EQ(download.run([&] { c.close(download.dialog); }), DownloadSession::kClosedByUser);
+        EXPECT_EQ(download.run([&] { c.close(download.dialog); }), DownloadResult::ClosedByUser);
         EXPECT_TRUE(download.visibleWhileWaiting);
         EXPECT_TRUE(download.dialog.isHidden());
         EXPECT_THAT(download.middleware.calls, Contains("Disconnect 11"));
@@ -107,7 +107,7 @@ TEST(DownloadDialog, NotShownWhenTheMiddlewareCannotConnect)
 {
     DialogDownload download;
     download.middleware.client = 0;
-    EXPECT_EQ(download.run(), DownloadSession::kNotConnected);
+    EXPECT_EQ(download.run(), DownloadResult::NotConnected);
     EXPECT_FALSE(download.visibleWhileWaiting);
     EXPECT_TRUE(download.dialog.isHidden());
     EXPECT_THAT(download.lines(), Contains("Can not connect to K5MW library"));
@@ -142,7 +142,7 @@ TEST(DownloadDialog, CloseBoxActsAtOnceAndTheWindowKeepsAnsweringWhenTheDeviceNe
     });
     QTimer::singleShot(20000, &session, [&] { session.closeByUser(); }); // a fault fails, not hangs
     EXPECT_EQ(session.DownloadCode(device.address(), project.path()),
-              DownloadSession::kClosedByUser);
+              DownloadResult::ClosedByUser);
     beat.stop();
     ASSERT_TRUE(sinceClose.isValid());
     EXPECT_LT(sinceClose.elapsed(), 1000);

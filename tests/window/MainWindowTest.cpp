@@ -524,7 +524,7 @@ TEST_F(DemoWindowTest, GenerateRunsToTheEndWithTheLogLinesInOrder)
                 ElementsAre("AppStop", "LoadCode:" + projectFolder + "/APPLI.XTI", "AppStart"));
     EXPECT_TRUE(window->findChild<QDialog *>("TDownloadForm")->isHidden());
     EXPECT_TRUE(outcome.generated && outcome.compiled);
-    EXPECT_EQ(outcome.download, 1);
+    EXPECT_EQ(outcome.download, DownloadResult::Downloaded);
     EXPECT_THAT(texts, ::testing::Not(Contains("Using default parameteres")));
     // The workbench is not installed: its message box was shown by the window.
     ASSERT_EQ(shown.size(), 1);
@@ -570,7 +570,7 @@ TEST_F(DemoWindowTest, ClosingTheDownloadDialogEndsTheDownloadAndTheCommandGoesO
         << lastShownLine.toStdString();
     EXPECT_FALSE(generateEnabled);
     EXPECT_TRUE(outcome.compiled);
-    EXPECT_EQ(outcome.download, 2);
+    EXPECT_EQ(outcome.download, DownloadResult::ClosedByUser);
     EXPECT_EQ(logTexts(window->log()).back(), "Project probably not downloaded");
     ASSERT_EQ(shown.size(), 1); // the workbench start still follows
 }

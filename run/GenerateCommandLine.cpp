@@ -1,4 +1,4 @@
-#include "run/GenerateCommand.h"
+#include "run/GenerateCommandLine.h"
 
 #include "common/Failure.h"
 #include "common/ProjectTextFile.h"
@@ -39,8 +39,25 @@ const char *const kUsage =
     "           PLCopen TC6 XML or plain Structured Text (see tessily export)\n"
     "  REPORT   --report FILE (the generation report, HTML), --report-json FILE (the same as "
     "JSON)\n"
+    "  WORKBOOK an .xlsx, .xlsm, .xls or .ods file\n"
     "  SETTING  --delete-appli-xml, --debug-gen, --embed-symb, --force-vsi, each also with\n"
-    "           --no- in front: overrides the stored option for this run\n";
+    "           --no- in front: overrides the stored option for this run\n"
+    "  Without --dry-run the project the workbook names in B3 is written and compiled;\n"
+    "  --download then loads it into the device at B4 and starts it, --workbench starts\n"
+    "  the STRATON workbench on it. --plan says what the build would change and writes\n"
+    "  nothing (exit status 0: nothing, 2: changes, 1: failure); --plan-json writes it as JSON.\n"
+    "  --office reads the workbooks through LibreOffice Calc and runs their macros: the Calc\n"
+    "  started by `tessily office` when it runs (without WORKBOOK, its active workbook), else\n"
+    "  a LibreOffice of Tessily's own.\n";
+} // namespace
+
+const char *generateUsage()
+{
+    return kUsage;
+}
+
+namespace {
+
 // The window offers one main and three additional workbooks.
 constexpr int kMaxWorkbooks = 4;
 
@@ -198,7 +215,7 @@ bool runGenerateSteps(const GenerateOptions &options, GenerationRun &run, RunSta
     command.Download = options.download;
     command.StartStraton = options.workbench;
     const GenerationOutcome outcome = command.BtnGenerateClick();
-    return outcome.generated && outcome.compiled && (!options.download || outcome.download == 1);
+    return outcome.generated && outcome.compiled && (!options.download || outcome.download == DownloadResult::Downloaded);
 }
 
 // Plans the runs, prints the plan after the log and writes it as JSON when asked.
@@ -257,7 +274,7 @@ bool writeReports(const GenerateOptions &options, const ReportInput &input, QTex
 
 } // namespace
 
-int runGenerateCommand(const QStringList &arguments, QTextStream &out, QTextStream &err)
+int runGenerateCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
     GenerateOptions options;
     options.settings =
@@ -268,7 +285,7 @@ int runGenerateCommand(const QStringList &arguments, QTextStream &out, QTextStre
     }
     if (const QString problem = reportProblem(options); !problem.isEmpty()) {
         err << "tessily: " << problem << '\n';
-        return 1;
+        return kFailureStatus;
     }
     const bool report = !options.reportPath.isEmpty() || !options.reportJsonPath.isEmpty();
     RunState state;
@@ -280,7 +297,7 @@ int runGenerateCommand(const QStringList &arguments, QTextStream &out, QTextStre
             excel->Attach();
         } catch (const Failure &e) {
             err << "tessily: " << e.message() << '\n';
-            return 1;
+            return kFailureStatus;
         }
     } else {
         excel = std::make_unique<FileWorkbooks>();
@@ -329,7 +346,7 @@ int runGenerateCommand(const QStringList &arguments, QTextStream &out, QTextStre
         reportInput.messageBoxes = prompts.shown;
         reportInput.plan = options.plan ? &plan : nullptr;
         if (!writeReports(options, reportInput, err))
-            return 1;
+            return kFailureStatus;
     }
     if (!options.dumpPath.isEmpty()) {
         try {
@@ -337,10 +354,10 @@ int runGenerateCommand(const QStringList &arguments, QTextStream &out, QTextStre
                                 generationDump(state, {ok, log.lines(), prompts.shown}));
         } catch (const Failure &e) {
             err << "tessily: " << e.message() << '\n';
-            return 1;
+            return kFailureStatus;
         }
     }
     if (!ok)
-        return 1;
-    return changes ? kPlanChangesStatus : 0;
+        return kFailureStatus;
+    return changes ? kPlanChangesStatus : kSuccessStatus;
 }
