@@ -13,7 +13,7 @@
 #include "BenchProcess.h"
 #include "BenchWorkbook.h"
 
-#include "app/MainWindow.h"
+#include "window/MainWindow.h"
 #include "common/RunLog.h"
 #include "download/MiddlewareLibrary.h"
 #include "project/TK5DB.h"

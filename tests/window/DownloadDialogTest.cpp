@@ -1,4 +1,4 @@
-#include "app/DownloadDialog.h"
+#include "window/DownloadDialog.h"
 #include "download/DownloadSession.h"
 #include "download/MiddlewareLibrary.h"
 #include "download/ScriptedMiddleware.h"

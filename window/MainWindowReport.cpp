@@ -1,4 +1,4 @@
-#include "app/MainWindow.h"
+#include "window/MainWindow.h"
 
 #include "common/Failure.h"
 #include "common/ProjectTextFile.h"

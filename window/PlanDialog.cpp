@@ -1,4 +1,4 @@
-#include "app/PlanDialog.h"
+#include "window/PlanDialog.h"
 
 #include "run/ChangePlanText.h"
 

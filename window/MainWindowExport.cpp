@@ -1,4 +1,4 @@
-#include "app/MainWindow.h"
+#include "window/MainWindow.h"
 
 #include "run/ProjectExport.h"
 #include "run/RunState.h"

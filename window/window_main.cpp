@@ -1,4 +1,4 @@
-#include "app/MainWindow.h"
+#include "window/MainWindow.h"
 #include "app/Settings.h"
 #include "download/MiddlewareLibrary.h"
 #include "project/TK5DB.h"

@@ -1,4 +1,4 @@
-#include "app/DownloadDialog.h"
+#include "window/DownloadDialog.h"
 
 #include "download/DownloadSession.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ChosenWorkbooks.h"
-#include "app/PromptDialog.h"
+#include "window/PromptDialog.h"
 #include "app/Settings.h"
 #include "common/Diagnostics.h"
 #include "common/RunLog.h"

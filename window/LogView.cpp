@@ -1,4 +1,4 @@
-#include "app/LogView.h"
+#include "window/LogView.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
-#include "app/MainWindow.h"
+#include "window/MainWindow.h"
 
-#include "app/TemplateView.h"
+#include "window/TemplateView.h"
 #include "check/CheckCommand.h"
 #include "check/WorkbookCheck.h"
 #include "common/Failure.h"

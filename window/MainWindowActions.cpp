@@ -1,10 +1,10 @@
-#include "app/MainWindow.h"
+#include "window/MainWindow.h"
 
 #include "app/HelpDocument.h"
 #include "app/LogFile.h"
-#include "app/LogView.h"
-#include "app/OptionsDialog.h"
-#include "app/TemplateView.h"
+#include "window/LogView.h"
+#include "window/OptionsDialog.h"
+#include "window/TemplateView.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

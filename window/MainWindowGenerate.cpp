@@ -1,8 +1,8 @@
-#include "app/MainWindow.h"
+#include "window/MainWindow.h"
 
-#include "app/DownloadDialog.h"
-#include "app/PlanDialog.h"
-#include "app/TemplateView.h"
+#include "window/DownloadDialog.h"
+#include "window/PlanDialog.h"
+#include "window/TemplateView.h"
 #include "download/DownloadProject.h"
 #include "download/DownloadSession.h"
 #include "download/WorkbenchLaunch.h"

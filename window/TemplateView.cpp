@@ -1,4 +1,4 @@
-#include "app/TemplateView.h"
+#include "window/TemplateView.h"
 
 #include "run/RunState.h"
 

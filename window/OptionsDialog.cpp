@@ -1,4 +1,4 @@
-#include "app/OptionsDialog.h"
+#include "window/OptionsDialog.h"
 
 #include "app/Settings.h"
 

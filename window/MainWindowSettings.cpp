@@ -1,4 +1,4 @@
-#include "app/MainWindow.h"
+#include "window/MainWindow.h"
 
 #include "app/OptionStore.h"
 #include "common/Failure.h"

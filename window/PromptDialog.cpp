@@ -1,4 +1,4 @@
-#include "app/PromptDialog.h"
+#include "window/PromptDialog.h"
 
 #include <QMessageBox>
 #include <QThread>
