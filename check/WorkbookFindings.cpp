@@ -16,11 +16,6 @@ Finding warning(const char *id, const QString &message)
 
 } // namespace
 
-Finding unreadable(const QString &message)
-{
-    return error("workbook-unreadable", message);
-}
-
 Finding templateMissing(const QString &asWritten, const QString &resolved)
 {
     return error("template-missing",

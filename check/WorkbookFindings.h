@@ -7,7 +7,6 @@
 // The problems the workbook check reports, each worded in one place.
 namespace WorkbookFinding {
 
-Finding unreadable(const QString &message);
 Finding templateMissing(const QString &asWritten, const QString &resolved);
 Finding otherTemplate(const QString &asWritten);
 Finding versionMismatch(const QString &cell, const QString &version);

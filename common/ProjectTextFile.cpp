@@ -48,22 +48,6 @@ QByteArray projectFileBytes(const QStringList &lines)
     return toWindows1252(text);
 }
 
-void writeProjectTextFile(const QString &path, const QStringList &lines)
-{
-    writeFileAtomically(path, projectFileBytes(lines));
-}
-
-QStringList readProjectTextFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Failure(path + QStringLiteral(": ") + file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Failure(path + QStringLiteral(": ") + file.errorString());
-    return splitLines(decodeText(bytes));
-}
-
 QStringList projectTextLines(const QByteArray &bytes)
 {
     return splitLines(decodeText(bytes));

@@ -35,11 +35,6 @@ Finding nestedTooDeeply(int levels)
                  QStringLiteral("elements nested deeper than %1 levels").arg(levels));
 }
 
-Finding unreadable(const QString &message)
-{
-    return error("template-unreadable", message);
-}
-
 Finding emptyFile()
 {
     return error("empty-file", QStringLiteral("the file is empty; a template is one document "

@@ -11,7 +11,6 @@ namespace TemplateFinding {
 
 Finding notWellFormed(const QString &parserMessage);
 Finding nestedTooDeeply(int levels);
-Finding unreadable(const QString &message);
 Finding emptyFile();
 Finding declarationOnly();
 Finding tagMismatch(const QString &closing, const QString &open, bool openFurtherOut);

@@ -145,11 +145,6 @@ QStringList variantAttributes()
                  u"SignTypIncludeOpt2");
 }
 
-QStringList versionInfoAttributes()
-{
-    return attributeNames(*findElement(Level::Root, u"VersionInfo"));
-}
-
 const InlineFunctionWord *findInlineFunction(QStringView name)
 {
     for (const InlineFunctionWord &f : kInlineFunctions) {

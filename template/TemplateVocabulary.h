@@ -77,7 +77,6 @@ QStringList attributeNames(const ElementWord &word);
 // Attributes of the elements whose names are the template's own.
 QStringList codeSectionAttributes(); // a program child that contributes to a code section
 QStringList variantAttributes();     // an option variant of a signal type
-QStringList versionInfoAttributes();
 
 // The inline functions of user-input placeholders, %%#NAME(argument)#input%%.
 enum class TFuncId : std::uint8_t { fiUnknown, fiINC, fiADD };
