@@ -7,6 +7,7 @@
 #include "project/ProjectContext.h"
 #include "project/TK5DB.h"
 #include "project/VariableRules.h"
+#include "project/VariableState.h"
 #include "template/TemplateModel.h"
 #include "template/VariableDeclaration.h"
 #include "workbook/GeneratorOptions.h"
@@ -37,12 +38,6 @@ QString appendMarker(const QString &desc)
     return desc.isEmpty() ? kGeneratorMarker : desc + QStringLiteral("  ") + kGeneratorMarker;
 }
 
-void setField(QStringList &fields, int number, const QString &value)
-{
-    if (number >= 1 && number <= fields.size())
-        fields[number - 1] = value;
-}
-
 QString groupMessage(const char *format, const QString &a, const QString &b)
 {
     return QString::asprintf(format, qUtf8Printable(a), qUtf8Printable(b));
@@ -63,33 +58,6 @@ QByteArray nameKey(const char *ansi)
 QByteArray nameKey(const QString &name)
 {
     return nameKey(TK5DB::ansiText(name).constData());
-}
-
-// The fields of a known variable's texts, in the order they are packed.
-enum KnownText { kName, kType, kInit, kTag, kDescription, kProfile, kEmbed };
-
-QByteArray packTexts(const K5DB_VARINFO &info)
-{
-    QByteArray texts;
-    for (const char *text : {info.szName, info.szType, info.szInitValue, info.szTag,
-                             info.szDescription, info.szProfile, info.szEmbed}) {
-        texts.append(text);
-        texts.append('\0');
-    }
-    return texts;
-}
-
-QByteArrayView packedText(const QByteArray &texts, int field)
-{
-    qsizetype from = 0;
-    for (int i = 0; i < field; ++i)
-        from = texts.indexOf('\0', from) + 1;
-    return QByteArrayView(texts.constData() + from, texts.indexOf('\0', from) - from);
-}
-
-QString nativeText(QByteArrayView ansi)
-{
-    return fromWindows1252(ansi);
 }
 
 } // namespace
@@ -131,7 +99,7 @@ bool VariableCreation::CreateGroupVariables(const QString &GroupName, quint32 hG
         work.fields = splitCommaText(Lines[i]);
         processLine(work);
         if (!work.fields.isEmpty())
-            m_group.changed.insert(nameKey(work.fields[0]));
+            m_group.changed.insert(nameKey(lineField(work.fields, VarField::Name)));
     }
     return true;
 }
@@ -145,16 +113,13 @@ void VariableCreation::readGroupVariables(quint32 hGroup)
     m_group.hGroup = hGroup;
     m_group.byName.reserve(qsizetype(infos.size()));
     for (const K5DB_VARINFO &info : infos) {
-        m_group.byName.insert(nameKey(info.szName),
-                              KnownVariable{info.hVar, info.dwDim, info.dwStringLength,
-                                            info.dwFlags, packTexts(info)});
+        m_group.byName.insert(nameKey(info.szName), variableStateOf(info));
     }
 }
 
 // Whether the variable's state is known from the group's read (`known`), and then the
 // variable, or null when the group has none of that name.
-const VariableCreation::KnownVariable *
-VariableCreation::knownVariable(quint32 hGroup, const QString &VarName, bool &known) const
+const VariableState *VariableCreation::knownVariable(quint32 hGroup, const QString &VarName, bool &known) const
 {
     known = false;
     if (hGroup == 0 || hGroup != m_group.hGroup)
@@ -170,7 +135,7 @@ VariableCreation::knownVariable(quint32 hGroup, const QString &VarName, bool &kn
 quint32 VariableCreation::findVariable(quint32 hGroup, const QString &VarName)
 {
     bool known = false;
-    const KnownVariable *var = knownVariable(hGroup, VarName, known);
+    const VariableState *var = knownVariable(hGroup, VarName, known);
     if (known)
         return var ? var->hVar : 0;
     return c.db.FindVarInGroup(hGroup, VarName);
@@ -184,25 +149,24 @@ void VariableCreation::processLine(LineWork &work)
     if (fields.size() < 3) {
         c.log.LogError(QString::asprintf(
             "Missing specification for variable (%d) %s in variable group (%s)", work.index,
-            qUtf8Printable(lineField(fields, 1)), qUtf8Printable(work.group)));
+            qUtf8Printable(lineField(fields, VarField::Name)), qUtf8Printable(work.group)));
         return;
     }
-    QString condition;
-    if (fields.size() >= 12) {
-        condition = fields[11];
-        fields[11].clear();
-    }
-    if (fields[0].isEmpty())
+    const QString condition = lineField(fields, VarField::Condition);
+    setLineField(fields, VarField::Condition, QString());
+    const QString name = lineField(fields, VarField::Name);
+    if (name.isEmpty())
         return;
     bool hasSyb = false;
-    work.generatorMade = ReadExistingVariable(work.hGroup, fields[0], hasSyb, work.existing);
-    if (hasSyb && fields.size() >= 10 && !fields[9].contains(kSyb))
-        fields[9] = fields[9].isEmpty() ? kSyb : kSyb + u' ' + fields[9];
+    work.generatorMade = ReadExistingVariable(work.hGroup, name, hasSyb, work.existing);
+    if (const QString embed = lineField(fields, VarField::Embed);
+        hasSyb && fields.size() >= int(VarField::Embed) && !embed.contains(kSyb))
+        setLineField(fields, VarField::Embed, embed.isEmpty() ? kSyb : kSyb + u' ' + embed);
     if (!EvaluateCondition(condition, true) || isUnchanged(work) || !prepareVariable(work))
         return;
     writeComments(work);
     writeInitialValue(work);
-    if (fields.size() >= 10)
+    if (fields.size() >= int(VarField::Embed))
         writeProfile(work);
 }
 
@@ -214,10 +178,11 @@ bool VariableCreation::isUnchanged(LineWork &work) const
         return false;
     QStringList line = work.fields;
     QStringList existing = work.existing;
-    setField(line, 8, QString());
-    setField(existing, 8, QString());
-    if (sameFields(line, existing) && withoutTrailingBlanks(lineField(work.fields, 8)) ==
-                                          withoutTrailingBlanks(lineField(work.existing, 8)))
+    setLineField(line, VarField::Description, QString());
+    setLineField(existing, VarField::Description, QString());
+    if (sameFields(line, existing) &&
+        withoutTrailingBlanks(lineField(work.fields, VarField::Description)) ==
+            withoutTrailingBlanks(lineField(work.existing, VarField::Description)))
         return true;
     if (!c.state.Template.DisableRecreateVarError)
         c.log.LogLine(QStringLiteral("Recreating ") + joinCommaText(work.fields));
@@ -230,34 +195,39 @@ bool VariableCreation::isUnchanged(LineWork &work) const
 bool VariableCreation::prepareVariable(LineWork &work)
 {
     const QStringList &f = work.fields;
-    work.hType = c.db.FindType(f[1]);
+    const QString name = lineField(f, VarField::Name);
+    const QString type = lineField(f, VarField::Type);
+    work.hType = c.db.FindType(type);
     if (work.hType == 0) {
         c.log.LogError(QString::asprintf(
             "Invalid data type \"%s\" specified for variable (%d) %s in variable group (%s)",
-            qUtf8Printable(f[1]), work.index, qUtf8Printable(f[0]), qUtf8Printable(work.group)));
+            qUtf8Printable(type), work.index, qUtf8Printable(name), qUtf8Printable(work.group)));
         return false;
     }
-    const quint32 dim = wholeNumberField(f[2]);
-    work.hVar = findVariable(work.hGroup, f[0]);
-    const bool differs = f.size() != work.existing.size() || f.size() < 5 ||
-                         !sameFields(f.mid(0, 5), work.existing.mid(0, 5));
+    const quint32 dim = wholeNumberField(lineField(f, VarField::Dimension));
+    work.hVar = findVariable(work.hGroup, name);
+    // The definition: the fields up to the reserved one; a change of them recreates it.
+    constexpr int kDefinitionFields = int(VarField::Reserved);
+    const bool differs = f.size() != work.existing.size() || f.size() < kDefinitionFields ||
+                         !sameFields(f.mid(0, kDefinitionFields),
+                                     work.existing.mid(0, kDefinitionFields));
     if (!differs && work.hVar != 0)
         return true;
     if (work.hVar != 0) {
         c.db.K5DB_RemoveProperties(c.db.hClient, c.db.hProject, work.hVar);
         if (c.db.DeleteVar(work.hGroup, work.hVar) != K5DB_OK)
-            c.log.LogError(groupMessage("Unable to delete variable %s in %s", f[0], work.group));
+            c.log.LogError(groupMessage("Unable to delete variable %s in %s", name, work.group));
     }
     quint32 flags = 0;
     quint32 length = 0;
-    if (f.size() >= 4) {
-        flags = directionFlags(f[3]);
-        length = wholeNumberField(lineField(f, 11));
+    if (f.size() >= int(VarField::Direction)) {
+        flags = directionFlags(lineField(f, VarField::Direction));
+        length = wholeNumberField(lineField(f, VarField::StringLength));
     }
-    work.hVar = c.db.CreateVar(work.hGroup, K5DB_POS_APPEND, work.hType, dim, length, flags, f[0]);
+    work.hVar = c.db.CreateVar(work.hGroup, K5DB_POS_APPEND, work.hType, dim, length, flags, name);
     if (work.hVar == 0) {
         c.log.LogError(groupMessage(
-            "Can not create variable \"%s\" specified in variable group (%s)", f[0], work.group));
+            "Can not create variable \"%s\" specified in variable group (%s)", name, work.group));
         return false;
     }
     work.created = true;
@@ -266,10 +236,10 @@ bool VariableCreation::prepareVariable(LineWork &work)
 
 void VariableCreation::writeComments(const LineWork &work)
 {
-    QString desc = lineField(work.fields, 8);
+    QString desc = lineField(work.fields, VarField::Description);
     if (work.markerFlag && !c.state.XmlGeneratorOptions.DisableVarIndicationCreatedByGenerator)
         desc = appendMarker(desc);
-    const QByteArray tag = TK5DB::ansiText(lineField(work.fields, 7));
+    const QByteArray tag = TK5DB::ansiText(lineField(work.fields, VarField::Tag));
     const QByteArray description = TK5DB::ansiText(desc);
     c.db.K5DB_SetComment(c.db.hClient, c.db.hProject, work.hVar, K5DB_COMMENT_TAG, tag.constData());
     c.db.K5DB_SetComment(c.db.hClient, c.db.hProject, work.hVar, K5DB_COMMENT_DESC,
@@ -280,28 +250,28 @@ void VariableCreation::writeComments(const LineWork &work)
 // value even when the variable it replaced had the same one.
 void VariableCreation::writeInitialValue(const LineWork &work)
 {
-    const QString init = lineField(work.fields, 6);
+    const QString init = lineField(work.fields, VarField::Init);
     if (init.isEmpty())
         return;
-    if (!work.created && work.existing.size() >= 6 && work.existing[5] == init)
+    if (!work.created && lineField(work.existing, VarField::Init) == init)
         return;
     const QByteArray value = TK5DB::ansiText(init);
     const quint32 r = c.db.K5DB_SetVarInitValue(c.db.hClient, c.db.hProject, work.hGroup, work.hVar,
                                                 value.constData());
     if (r != K5DB_OK) {
         c.log.LogError(QString::asprintf("%s: error %d while adding init=%s",
-                                         qUtf8Printable(work.fields[0]), int(r),
+                                         qUtf8Printable(lineField(work.fields, VarField::Name)), int(r),
                                          qUtf8Printable(init)));
     }
 }
 
 void VariableCreation::writeProfile(const LineWork &work)
 {
-    const QString &name = work.fields[0];
-    const QString profile = trimText(work.fields[8]);
-    const QString embed = work.fields[9];
+    const QString name = lineField(work.fields, VarField::Name);
+    const QString profile = trimText(lineField(work.fields, VarField::Profile));
+    const QString embed = lineField(work.fields, VarField::Embed);
     if (profile.isEmpty()) {
-        if (lineField(work.existing, 9).isEmpty() || work.hVar == 0)
+        if (lineField(work.existing, VarField::Profile).isEmpty() || work.hVar == 0)
             return;
         if (c.db.K5DB_RemoveProperties(c.db.hClient, c.db.hProject, work.hVar) != K5DB_OK)
             c.log.LogError(
@@ -326,60 +296,31 @@ bool VariableCreation::ReadExistingVariable(quint32 hGroup, const QString &VarNa
     HasSyb = false;
     Existing.clear();
     bool known = false;
-    const KnownVariable *var = knownVariable(hGroup, VarName, known);
-    VariableState state;
-    if (known) {
-        if (!var)
-            return false;
-        state = {nativeText(packedText(var->texts, kName)),
-                 nativeText(packedText(var->texts, kType)),
-                 var->dim,
-                 var->length,
-                 var->flags,
-                 nativeText(packedText(var->texts, kInit)),
-                 QString(),
-                 QString(),
-                 nativeText(packedText(var->texts, kProfile)),
-                 nativeText(packedText(var->texts, kEmbed))};
-        state.tag = nativeText(packedText(var->texts, kTag));
-        state.description = nativeText(packedText(var->texts, kDescription));
-    } else {
+    const VariableState *var = knownVariable(hGroup, VarName, known);
+    VariableState read;
+    if (!known) {
         const quint32 hVar = c.db.FindVarInGroup(hGroup, VarName);
         if (hVar == 0)
             return false;
-        state = readVariable(hGroup, hVar);
+        read = readVariableState(c.db, hGroup, hVar);
+        var = &read;
+    } else if (!var) {
+        return false;
     }
-    state.embed.replace(u'\t', u' ');
-    HasSyb = state.embed.contains(kSyb);
+    const QString embed = var->text(VariableState::Embed).replace(u'\t', u' ');
+    HasSyb = embed.contains(kSyb);
     bool generatorMade = false;
-    QString &desc = state.description;
+    QString desc = var->text(VariableState::Description);
     if (const qsizetype at = desc.indexOf(kGeneratorMarker); at >= 0) {
         desc = withoutTrailingBlanks(desc.remove(at, kGeneratorMarker.size()));
         generatorMade = true;
     }
-    Existing = splitCommaText(FormatVariableLine(state.name, state.type, numberOrEmpty(state.dim),
-                                                 directionText(state.flags), QString(), state.init,
-                                                 state.tag, desc, state.profile, state.embed,
-                                                 numberOrEmpty(state.length), QString()));
+    Existing = splitCommaText(FormatVariableLine(
+        var->name(), var->text(VariableState::Type), numberOrEmpty(var->dim),
+        directionText(var->flags), QString(), var->text(VariableState::Init),
+        var->text(VariableState::Tag), desc, var->text(VariableState::Profile), embed,
+        numberOrEmpty(var->length), QString()));
     return generatorMade;
-}
-
-// One variable read call by call, in the order the calls have always been made.
-VariableCreation::VariableState VariableCreation::readVariable(quint32 hGroup, quint32 hVar)
-{
-    VariableState v;
-    quint32 hType = 0;
-    v.name = c.db.GetVarDesc(hGroup, hVar, hType, v.dim, v.length, v.flags);
-    v.type = TK5DB::nativeText(c.db.K5DB_GetTypeDesc(c.db.hClient, c.db.hProject, hType, nullptr));
-    v.profile = TK5DB::nativeText(
-        c.db.K5DB_GetProperty(c.db.hClient, c.db.hProject, hVar, K5DB_PROP_PROFILE));
-    v.embed = TK5DB::nativeText(
-        c.db.K5DB_GetProperty(c.db.hClient, c.db.hProject, hVar, K5DB_PROP_EMBED));
-    v.init = TK5DB::nativeText(
-        c.db.K5DB_GetVarInitValue(c.db.hClient, c.db.hProject, hGroup, hVar, nullptr));
-    v.tag = c.db.GetComment(hVar, K5DB_COMMENT_TAG);
-    v.description = c.db.GetComment(hVar, K5DB_COMMENT_DESC);
-    return v;
 }
 
 void VariableCreation::DeleteGeneratedVariables(const QString &GroupName)

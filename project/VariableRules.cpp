@@ -95,29 +95,33 @@ bool EvaluateCondition(const QString &Text, bool Default)
     return Default;
 }
 
-QString lineField(const QStringList &fields, int number)
+QString lineField(const QStringList &fields, VarField field)
 {
-    return number >= 1 && number <= fields.size() ? fields[number - 1] : QString();
+    const int number = int(field);
+    return number <= fields.size() ? fields[number - 1] : QString();
+}
+
+void setLineField(QStringList &fields, VarField field, const QString &value)
+{
+    const int number = int(field);
+    if (number <= fields.size())
+        fields[number - 1] = value;
 }
 
 void SelectProfileEmbed(QStringList &Fields, RunLog &log)
 {
     if (Fields.size() < 5)
         return;
-    const auto setField = [&Fields](int number, const QString &value) {
-        if (number <= Fields.size())
-            Fields[number - 1] = value;
-    };
-    const QString profile = trimText(lineField(Fields, 9));
-    const QString embed = lineField(Fields, 10);
+    const QString profile = trimText(lineField(Fields, VarField::Profile));
+    const QString embed = lineField(Fields, VarField::Embed);
     if (profile.isEmpty()) {
-        setField(10, QString());
+        setLineField(Fields, VarField::Embed, QString());
         return;
     }
     const qsizetype found = embed.indexOf(profile + u'[');
     if (found < 0) {
-        setField(9, QString());
-        setField(10, QString());
+        setLineField(Fields, VarField::Profile, QString());
+        setLineField(Fields, VarField::Embed, QString());
         return;
     }
     const qsizetype start = found + profile.size() + 1;
@@ -126,20 +130,18 @@ void SelectProfileEmbed(QStringList &Fields, RunLog &log)
         log.LogLine(QStringLiteral("Missing ']' error found in XML file. Profile:") + profile);
         return;
     }
-    setField(10, embed.mid(start, end - start));
+    setLineField(Fields, VarField::Embed, embed.mid(start, end - start));
 }
 
 QStringList twelveFieldForm(const QStringList &fields)
 {
     constexpr int kShortFormFields = 5;
-    constexpr int kFields = 12;
-    constexpr int kProfileField = 9;
     if (fields.size() != kShortFormFields)
         return fields;
     QStringList full = fields.mid(0, kShortFormFields - 1);
-    while (full.size() < kFields)
+    while (full.size() < int(VarField::Condition))
         full << QString();
-    full[kProfileField - 1] = fields[kShortFormFields - 1];
+    setLineField(full, VarField::Profile, fields[kShortFormFields - 1]);
     return full;
 }
 
@@ -150,19 +152,17 @@ quint32 wholeNumberField(const QString &text)
 
 bool sameFields(const QStringList &line, const QStringList &existing)
 {
-    constexpr int kTypeField = 2;
-    constexpr int kDimensionField = 3;
-    constexpr int kStringLengthField = 11;
     if (line.size() != existing.size())
         return false;
     for (qsizetype i = 0; i < line.size(); ++i) {
-        const int number = int(i) + 1;
-        if (number == kDimensionField || number == kStringLengthField) {
+        const auto field = VarField(i + 1);
+        if (field == VarField::Dimension || field == VarField::StringLength) {
             if (wholeNumberField(line[i]) != wholeNumberField(existing[i]))
                 return false;
             continue;
         }
-        const Qt::CaseSensitivity cs = number == kTypeField ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        const Qt::CaseSensitivity cs =
+            field == VarField::Type ? Qt::CaseInsensitive : Qt::CaseSensitive;
         if (line[i].compare(existing[i], cs) != 0)
             return false;
     }

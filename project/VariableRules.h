@@ -27,8 +27,26 @@ bool EvaluateCondition(const QString &Text, bool Default);
 // shorter line lacks count as empty.
 void SelectProfileEmbed(QStringList &Fields, RunLog &log);
 
-// Field `number` (from 1) of a variable line, empty when the line is shorter.
-QString lineField(const QStringList &fields, int number);
+// The fields of a variable line, numbered from 1 as templates and messages count them.
+enum class VarField {
+    Name = 1,
+    Type,
+    Dimension,
+    Direction,
+    Reserved,
+    Init,
+    Tag,
+    Description,
+    Profile,
+    Embed,
+    StringLength,
+    Condition,
+};
+
+// A field of a variable line, empty when the line is shorter.
+QString lineField(const QStringList &fields, VarField field);
+// Sets a field the line has; a shorter line is left as it is.
+void setLineField(QStringList &fields, VarField field, const QString &value);
 
 // The twelve-field form of a five-field line (name, type, dim, attrib, profile): the first
 // four fields where they stand and the profile as field 9, so that the line compares with
