@@ -15,9 +15,7 @@ public:
     explicit BiffCodePage(std::uint16_t number);
 
     QString decode(QByteArrayView bytes) const;
-    // The name of the converter used, empty for the built-in Windows-1252.
-    const QByteArray &converterName() const { return m_converter; }
 
 private:
-    QByteArray m_converter;
+    QByteArray m_converter; // the name of the converter; empty for the built-in Windows-1252
 };
