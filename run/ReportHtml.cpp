@@ -23,7 +23,7 @@ th,td{text-align:left;vertical-align:top;padding:1px 5px;border-bottom:1px solid
 th{background:#eef2f6}
 .facts td:first-child,.counts td:first-child{width:220px;color:#555}
 .chunk{content-visibility:auto;contain-intrinsic-size:auto 9000px}
-.sig col.n{width:52px}.sig col.t{width:70px}.sig col.m{width:140px}
+.sig td{white-space:pre-line}.sig col.n{width:52px}.sig col.t{width:70px}.sig col.m{width:140px}
 tr.s td{color:#8a4b00}tr.s td:first-child{color:inherit}
 .err{color:#a00000}.warn{color:#8a4b00}
 pre{font:12px/1.3 ui-monospace,monospace;margin:0 0 8px;white-space:pre-wrap}
@@ -287,7 +287,7 @@ QString Page::codeLinks(std::size_t run, const std::vector<CodeRange> &code)
         m_anchors[run][std::size_t(c.program)].insert(c.first);
         if (c.program != lastProgram)
             links +=
-                (links.isEmpty() ? QString() : QStringLiteral("<br>")) + esc(program.name) + u' ';
+                (links.isEmpty() ? QString() : QStringLiteral("\n")) + esc(program.name) + u' ';
         else
             links += QStringLiteral(", ");
         lastProgram = c.program;
@@ -335,20 +335,20 @@ void Page::signalTable(std::size_t run)
         QString cells;
         for (const CellRead &c : row.cells)
             cells += QStringLiteral("%1%2 %3=%4")
-                         .arg(cells.isEmpty() ? QString() : QStringLiteral("<br>"),
+                         .arg(cells.isEmpty() ? QString() : QStringLiteral("\n"),
                               sheetColumn(c.column), esc(c.name), esc(c.value));
         for (const RejectedValue &x : row.rejected)
-            cells += QStringLiteral("<br><span class=warn>%1 rejected (%2), %3 used</span>")
+            cells += QStringLiteral("\n<span class=warn>%1 rejected (%2), %3 used</span>")
                          .arg(sheetColumn(x.column), esc(x.value), esc(x.replacement));
         QString variables;
         for (const ReportVariable &var : v.rows[i].variables)
             variables += QStringLiteral("%1%2 %3 %4")
-                             .arg(variables.isEmpty() ? QString() : QStringLiteral("<br>"),
+                             .arg(variables.isEmpty() ? QString() : QStringLiteral("\n"),
                                   esc(var.name), esc(var.group), esc(var.type));
         QString handled;
         for (const RowTarget &t : row.targets)
             handled += QStringLiteral("%1%2 <small>%3</small>")
-                           .arg(handled.isEmpty() ? QString() : QStringLiteral("<br>"),
+                           .arg(handled.isEmpty() ? QString() : QStringLiteral("\n"),
                                 esc(t.block.isEmpty()
                                         ? p.programs.empty() ? QString() : p.programs.front().name
                                         : t.block),
@@ -402,18 +402,33 @@ void Page::reverseIndex(std::size_t run)
     if (!p.blocks.empty())
         m_out += QStringLiteral("</table></div>");
 
+    // One line of text per variable, without markup of its own: the list is as long as the
+    // signal table and costs the browser next to nothing.
     m_out += QStringLiteral("<h3>Variables</h3>");
+    if (v.variables.empty())
+        m_out += QStringLiteral("<p>none</p>");
+    int nameWidth = 8, typeWidth = 4, groupWidth = 5;
+    for (const RunView::Variable &var : v.variables) {
+        nameWidth = std::max(nameWidth, int(var.v.name.size()));
+        typeWidth = std::max(typeWidth, int(var.v.type.size()));
+        groupWidth = std::max(groupWidth, int(var.v.group.size()));
+    }
     for (std::size_t i = 0; i < v.variables.size(); ++i) {
         if (i % kRowsPerTable == 0)
-            m_out += (i ? QStringLiteral("</table></div>") : QString()) +
-                     QStringLiteral("<div class=chunk><table><col><col style=width:90px><col><col "
-                                    "style=width:90px><tr><th>Variable<th>Type<th>Group<th>Row");
+            m_out += (i ? QStringLiteral("</pre></div>") : QString()) +
+                     QStringLiteral("<div class=chunk><pre><b>") +
+                     QStringLiteral("Variable").leftJustified(nameWidth) + u' ' +
+                     QStringLiteral("Type").leftJustified(typeWidth) + u' ' +
+                     QStringLiteral("Group").leftJustified(groupWidth) +
+                     QStringLiteral(" Row</b>\n");
         const RunView::Variable &var = v.variables[i];
-        m_out += QStringLiteral("<tr><td>%1<td>%2<td>%3<td>%4")
-                     .arg(esc(var.v.name), esc(var.v.type), esc(var.v.group),
-                          var.row >= 0 ? rowLink(run, var.row) : QStringLiteral("template"));
+        m_out +=
+            esc(var.v.name.leftJustified(nameWidth) + u' ' + var.v.type.leftJustified(typeWidth) +
+                u' ' + var.v.group.leftJustified(groupWidth) + u' ') +
+            (var.row >= 0 ? QString::number(var.row) : QStringLiteral("template")) + u'\n';
     }
-    m_out += v.variables.empty() ? QStringLiteral("<p>none</p>") : QStringLiteral("</table></div>");
+    if (!v.variables.empty())
+        m_out += QStringLiteral("</pre></div>");
 }
 
 void Page::sources(std::size_t run)
