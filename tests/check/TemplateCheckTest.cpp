@@ -364,3 +364,11 @@ TEST(TemplateCheck, PlacesTheTextOfCdataAndAttributesOnTheirOwnLines)
 }
 
 } // namespace
+
+TEST(TemplateCheck, ABlockDotNameSectionFillsThatBlocksMarker)
+{
+    QByteArray xml = kSound;
+    xml.replace("<var name=\"X\"", "<Port.Extra>y := 1;</Port.Extra><var name=\"X\"");
+    xml.replace("(* %%Scan%% *)", "(* %%Scan%% *) (* %%Extra%% *)");
+    EXPECT_EQ(check(xml), QStringList());
+}
