@@ -123,7 +123,7 @@ TEST(GenerateCommandLine, AProjectNamedInCyrillicInACyrillicFolderIsBuiltCompile
     EXPECT_THAT(out.toStdString(), HasSubstr("Project downloaded succesfully to :"));
     for (const char *file : {"appli.k5p", "appli.k5db", "appli.EQV", "appli.CPO", "APPLI.XTI"})
         EXPECT_TRUE(QFileInfo::exists(r.project(file))) << file;
-    EXPECT_EQ(namesUnder(r.dir.path()).filter(u'?'), QStringList());
+    EXPECT_EQ(namesUnder(r.dir.path()).filter(QStringLiteral("?")), QStringList());
     QString dumped;
     ASSERT_EQ(r.dump(&dumped), 0);
     EXPECT_THAT(dumped.toStdString(), HasSubstr("Sig_9"));

@@ -170,18 +170,17 @@ TEST(FaultInjection, AFullDiskFailsTheRunNamingTheFileAndLeavesEveryFileAsItWas)
     SKIP_UNLESS_MOUNTED(disk);
     f.writeWorkbook(20);
     f.writeTemplate("OLD");
-    const QString dump = f.dir.filePath("run.json");
     QString out;
-    ASSERT_EQ(f.generate(&out, 0, {"--dump", dump}), 0) << out.toStdString();
+    ASSERT_EQ(f.generate(&out), 0) << out.toStdString();
     const QStringList files = {f.project("appli.EQV"), f.project("appli.CPO"),
-                               f.project("notes.txt"), dump};
+                               f.project("notes.txt")};
     std::vector<QByteArray> before;
     for (const QString &file : files)
         before.push_back(f.bytes(file));
 
     // The same build again, with the disk full: nothing may come out emptied or cut.
     ASSERT_TRUE(disk.fill());
-    EXPECT_NE(f.generate(&out, 0, {"--dump", dump}), 0) << out.toStdString();
+    EXPECT_NE(f.generate(&out), 0) << out.toStdString();
     EXPECT_THAT(out.toStdString(), HasSubstr("No space left on device"));
     EXPECT_THAT(out.toStdString(), Not(HasSubstr("Finished STRATON project generation")));
     for (qsizetype i = 0; i < files.size(); ++i)
@@ -189,5 +188,27 @@ TEST(FaultInjection, AFullDiskFailsTheRunNamingTheFileAndLeavesEveryFileAsItWas)
     EXPECT_EQ(integrityOf(f.project("appli.k5db")), "ok");
 
     disk.release();
+    ASSERT_EQ(f.generate(&out), 0) << out.toStdString();
+}
+
+TEST(FaultInjection, ADumpOntoAFullDiskKeepsTheOldDumpAndFailsTheCommand)
+{
+    ProgramRun f;
+    QTemporaryDir dumps;
+    SmallFileSystem disk(dumps.path());
+    SKIP_UNLESS_MOUNTED(disk);
+    f.writeWorkbook(5);
+    f.writeTemplate("OLD");
+    const QString dump = dumps.filePath("run.json");
+    QString out;
     ASSERT_EQ(f.generate(&out, 0, {"--dump", dump}), 0) << out.toStdString();
+    const QByteArray old = f.bytes(dump);
+    ASSERT_TRUE(old.contains("\"ok\": true"));
+
+    f.writeTemplate("NEW");
+    ASSERT_TRUE(disk.fill());
+    EXPECT_EQ(f.generate(&out, 0, {"--dump", dump}), 1);
+    EXPECT_THAT(out.toStdString(), HasSubstr(dump.toStdString() +
+                                             ": cannot write the dump (No space left on device)"));
+    EXPECT_EQ(f.bytes(dump), old);
 }
