@@ -241,7 +241,8 @@ TEST(OfficeFaults, LibreOfficeEndedAtAnyMomentOfARunEndsTheRunWithTheBridgesMess
             run.waitForFinished(20);
         if (office != 0)
             ::kill(pid_t(office), step % 2 ? SIGKILL : SIGTERM);
-        ASSERT_TRUE(run.waitForFinished(180000));
+        // (waitForFinished is false for a run that has finished already)
+        ASSERT_TRUE(run.state() == QProcess::NotRunning || run.waitForFinished(180000));
         const QString output =
             QString::fromLocal8Bit(run.readAllStandardOutput() + run.readAllStandardError());
         ASSERT_EQ(run.exitStatus(), QProcess::NormalExit) << output.toStdString();
@@ -277,7 +278,7 @@ TEST(OfficeFaults, ALibreOfficeDoesNotOutliveTheProgramThatStartedIt)
         run.waitForFinished(20);
     ASSERT_NE(office, 0) << "no LibreOffice was started";
     run.kill();
-    ASSERT_TRUE(run.waitForFinished(10000));
+    ASSERT_TRUE(run.state() == QProcess::NotRunning || run.waitForFinished(10000));
     clock.restart();
     while (processRuns(office) && clock.elapsed() < 10000)
         QThread::msleep(20);
