@@ -1,6 +1,7 @@
 #include "office/UnoConnection.h"
 
 #include "common/Failure.h"
+#include "office/SocketConnection.h"
 #include "office/UnoText.h"
 
 #include <QDir>
@@ -8,8 +9,6 @@
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/bridge/BridgeFactory.hpp>
 #include <com/sun/star/bridge/XBridge.hpp>
-#include <com/sun/star/connection/Connector.hpp>
-#include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
@@ -55,14 +54,12 @@ uno::Reference<uno::XComponentContext> localContext(const QString &programFolder
 std::unique_ptr<UnoConnection> UnoConnection::tryConnect(const QString &programFolder,
                                                          const QString &pipeName)
 {
-    const auto local = localContext(programFolder);
-    std::unique_ptr<UnoConnection> c(new UnoConnection);
-    try {
-        c->m_connection = connection::Connector::create(local)->connect(
-            toUno(QStringLiteral("pipe,name=") + pipeName));
-    } catch (const connection::NoConnectException &) {
+    localContext(programFolder); // the runtime starts, or says why not, before any connection
+    const rtl::Reference<SocketConnection> socket = SocketConnection::connect(pipeName);
+    if (!socket.is())
         return nullptr;
-    }
+    std::unique_ptr<UnoConnection> c(new UnoConnection);
+    c->m_connection = socket.get();
     return c;
 }
 

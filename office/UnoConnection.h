@@ -20,7 +20,7 @@ public:
 
     css::uno::Reference<css::uno::XComponentContext> context() const { return m_context; }
     css::uno::Reference<css::frame::XDesktop2> desktop() const { return m_desktop; }
-    // Cuts the connection; calls waiting for an answer then fail. Safe from any thread.
+    // Cuts the connection: calls waiting for an answer fail at once. Safe from any thread.
     void cut();
 
 private:

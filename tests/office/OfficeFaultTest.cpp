@@ -225,34 +225,36 @@ TEST(OfficeFaults, LibreOfficeEndedAtAnyMomentOfARunEndsTheRunWithTheBridgesMess
     ASSERT_EQ(whole.exitCode(), 0) << whole.readAllStandardError().toStdString();
     const qint64 length = clock.elapsed();
     int killed = 0;
-    for (int step = 1; step <= 6; ++step) {
+    for (int step = 1; step <= 8; ++step) {
         SCOPED_TRACE(step);
         const QString pipe = base + QString::number(step);
         QProcess run;
         clock.restart();
         start(run, pipe);
         const QString officePipe = pipe + QStringLiteral("-%1").arg(run.processId());
-        // ended at a seventh of the run, two sevenths, ...; by turns killed and asked to end
-        const qint64 at = length * step / 7;
+        // ended at a tenth of the run, two tenths, ... (the calls into LibreOffice come
+        // first); by turns killed and asked to end
+        const qint64 at = length * step / 10;
         qint64 office = 0;
         while (run.state() != QProcess::NotRunning &&
                (clock.elapsed() < at || (office = officeListeningOn(officePipe)) == 0))
             run.waitForFinished(20);
-        if (office != 0) {
+        if (office != 0)
             ::kill(pid_t(office), step % 2 ? SIGKILL : SIGTERM);
-            ++killed;
-        }
-        ASSERT_TRUE(run.waitForFinished(180000));
+        // (waitForFinished is false for a run that has finished already)
+        ASSERT_TRUE(run.state() == QProcess::NotRunning || run.waitForFinished(180000));
         const QString output =
             QString::fromLocal8Bit(run.readAllStandardOutput() + run.readAllStandardError());
         ASSERT_EQ(run.exitStatus(), QProcess::NormalExit) << output.toStdString();
-        if (office == 0) // the run ended before LibreOffice was ended
+        EXPECT_FALSE(office != 0 && processRuns(office)) << "a LibreOffice outlived the run";
+        // a LibreOffice ended after the run's last call into it does not fail the run
+        if (run.exitCode() == 0)
             continue;
+        ++killed;
         EXPECT_EQ(run.exitCode(), 1) << output.toStdString();
         EXPECT_TRUE(output.contains("LibreOffice ended")) << output.toStdString();
-        EXPECT_FALSE(processRuns(office)) << "a LibreOffice outlived the run";
     }
-    EXPECT_GE(killed, 3) << "too few runs were still going when LibreOffice was ended";
+    EXPECT_GE(killed, 3) << "too few runs still called LibreOffice when it was ended";
 }
 
 // The LibreOffice a program started ends with it, also when the program is killed.
@@ -276,7 +278,7 @@ TEST(OfficeFaults, ALibreOfficeDoesNotOutliveTheProgramThatStartedIt)
         run.waitForFinished(20);
     ASSERT_NE(office, 0) << "no LibreOffice was started";
     run.kill();
-    ASSERT_TRUE(run.waitForFinished(10000));
+    ASSERT_TRUE(run.state() == QProcess::NotRunning || run.waitForFinished(10000));
     clock.restart();
     while (processRuns(office) && clock.elapsed() < 10000)
         QThread::msleep(20);
