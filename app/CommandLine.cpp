@@ -22,8 +22,8 @@ const char *const kVersionUsage = "usage: tessily --version\n";
 // Every command's usage, each as the command itself prints it.
 void printUsage(QTextStream &err)
 {
-    for (const char *usage : {generateUsage(), kCellsUsage, kOfficeUsage, checkUsage(),
-                              exportUsage(), kVersionUsage})
+    for (const char *usage :
+         {generateUsage(), kCellsUsage, kOfficeUsage, checkUsage(), exportUsage(), kVersionUsage})
         err << usage;
     err << "  A usage error of any command exits with 64.\n";
 }

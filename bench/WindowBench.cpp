@@ -13,10 +13,10 @@
 #include "BenchProcess.h"
 #include "BenchWorkbook.h"
 
-#include "window/MainWindow.h"
 #include "common/RunLog.h"
 #include "download/MiddlewareLibrary.h"
 #include "project/TK5DB.h"
+#include "window/MainWindow.h"
 
 #include <QApplication>
 #include <QDir>

@@ -14,8 +14,8 @@ namespace {
 // Every name a placeholder may stand for somewhere in a run, case-folded: a check that knew
 // which program each text ends up in could be stricter, but never without a false alarm.
 struct KnownNames {
-    QSet<QString> inputs; // user inputs of any program and of the signal types
-    QSet<QString> others; // code sections (and the marker of a "block.marker" section), macros
+    QSet<QString> inputs;     // user inputs of any program and of the signal types
+    QSet<QString> others;     // code sections (and the marker of a "block.marker" section), macros
     QSet<QString> signalOnly; // signal variables and "option": filled in signal code only
     QSet<QString> macros;
     QStringList written; // all of them as written, for suggestions

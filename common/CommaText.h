@@ -23,4 +23,3 @@ bool commaReadingsAgree(QStringView text);
 // Writes items as comma text: an item that holds a blank, a control character, a comma or a
 // double quote is quoted with its quotes doubled; a list of one empty item is written `""`.
 QString joinCommaText(const QStringList &items);
-

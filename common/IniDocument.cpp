@@ -9,7 +9,8 @@ bool sameName(const QByteArray &a, const QByteArray &b)
 
 } // namespace
 
-IniDocument::Line IniDocument::classify(QByteArray text, QByteArray ending, const QByteArray &section)
+IniDocument::Line IniDocument::classify(QByteArray text, QByteArray ending,
+                                        const QByteArray &section)
 {
     Line line{std::move(text), std::move(ending), Kind::Other, {}, section};
     const QByteArray t = line.text.trimmed();
@@ -55,7 +56,8 @@ QByteArray IniDocument::toBytes() const
     return out;
 }
 
-std::optional<std::size_t> IniDocument::findKey(const QByteArray &section, const QByteArray &key) const
+std::optional<std::size_t> IniDocument::findKey(const QByteArray &section,
+                                                const QByteArray &key) const
 {
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
         const Line &l = m_lines[i];
@@ -82,7 +84,8 @@ QByteArray IniDocument::newLineEnding() const
     return "\r\n";
 }
 
-void IniDocument::setValue(const QByteArray &section, const QByteArray &key, const QByteArray &value)
+void IniDocument::setValue(const QByteArray &section, const QByteArray &key,
+                           const QByteArray &value)
 {
     if (const auto i = findKey(section, key)) {
         Line &l = m_lines[*i];

@@ -28,7 +28,7 @@ private:
         QByteArray text;   // without its line end
         QByteArray ending; // "\r\n", "\n", "\r" or "" for a last line without one
         Kind kind = Kind::Other;
-        QByteArray name;   // section name, or key name
+        QByteArray name;    // section name, or key name
         QByteArray section; // for keys: the section they belong to ("" before any header)
     };
 

@@ -36,8 +36,7 @@ enum class NameRepeats {
 // An ordered list of (name, value) entries with case-insensitive lookup. Look-ups go through
 // a hash of the folded names, rebuilt after changes other than appends, so finding a name
 // costs the same in a list of ten entries as in one of forty thousand.
-template <typename T>
-class NamedList {
+template <typename T> class NamedList {
 public:
     struct Entry {
         QString name;

@@ -2,7 +2,6 @@
 
 #include "project/TK5DB.h"
 
-
 namespace {
 
 // A program folder tree deeper than this is not followed; the project writer never makes one.

@@ -119,7 +119,8 @@ void VariableCreation::readGroupVariables(quint32 hGroup)
 
 // Whether the variable's state is known from the group's read (`known`), and then the
 // variable, or null when the group has none of that name.
-const VariableState *VariableCreation::knownVariable(quint32 hGroup, const QString &VarName, bool &known) const
+const VariableState *VariableCreation::knownVariable(quint32 hGroup, const QString &VarName,
+                                                     bool &known) const
 {
     known = false;
     if (hGroup == 0 || hGroup != m_group.hGroup)
@@ -208,9 +209,9 @@ bool VariableCreation::prepareVariable(LineWork &work)
     work.hVar = findVariable(work.hGroup, name);
     // The definition: the fields up to the reserved one; a change of them recreates it.
     constexpr int kDefinitionFields = int(VarField::Reserved);
-    const bool differs = f.size() != work.existing.size() || f.size() < kDefinitionFields ||
-                         !sameFields(f.mid(0, kDefinitionFields),
-                                     work.existing.mid(0, kDefinitionFields));
+    const bool differs =
+        f.size() != work.existing.size() || f.size() < kDefinitionFields ||
+        !sameFields(f.mid(0, kDefinitionFields), work.existing.mid(0, kDefinitionFields));
     if (!differs && work.hVar != 0)
         return true;
     if (work.hVar != 0) {
@@ -260,8 +261,8 @@ void VariableCreation::writeInitialValue(const LineWork &work)
                                                 value.constData());
     if (r != K5DB_OK) {
         c.log.LogError(QString::asprintf("%s: error %d while adding init=%s",
-                                         qUtf8Printable(lineField(work.fields, VarField::Name)), int(r),
-                                         qUtf8Printable(init)));
+                                         qUtf8Printable(lineField(work.fields, VarField::Name)),
+                                         int(r), qUtf8Printable(init)));
     }
 }
 
@@ -315,11 +316,11 @@ bool VariableCreation::ReadExistingVariable(quint32 hGroup, const QString &VarNa
         desc = withoutTrailingBlanks(desc.remove(at, kGeneratorMarker.size()));
         generatorMade = true;
     }
-    Existing = splitCommaText(FormatVariableLine(
-        var->name(), var->text(VariableState::Type), numberOrEmpty(var->dim),
-        directionText(var->flags), QString(), var->text(VariableState::Init),
-        var->text(VariableState::Tag), desc, var->text(VariableState::Profile), embed,
-        numberOrEmpty(var->length), QString()));
+    Existing = splitCommaText(
+        FormatVariableLine(var->name(), var->text(VariableState::Type), numberOrEmpty(var->dim),
+                           directionText(var->flags), QString(), var->text(VariableState::Init),
+                           var->text(VariableState::Tag), desc, var->text(VariableState::Profile),
+                           embed, numberOrEmpty(var->length), QString()));
     return generatorMade;
 }
 

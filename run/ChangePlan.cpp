@@ -9,9 +9,12 @@ void countProgram(const ProgramChange &p, PlanSummary &s)
         int PlanSummary::*count;
     };
     static const Counter kCounters[] = {
-        {PlanAction::Created, &PlanSummary::programsCreated}, {PlanAction::Replaced, &PlanSummary::programsReplaced},
-        {PlanAction::Deleted, &PlanSummary::programsDeleted}, {PlanAction::Unchanged, &PlanSummary::programsUnchanged},
-        {PlanAction::Kept, &PlanSummary::programsKept},       {PlanAction::Skipped, &PlanSummary::programsSkipped},
+        {PlanAction::Created, &PlanSummary::programsCreated},
+        {PlanAction::Replaced, &PlanSummary::programsReplaced},
+        {PlanAction::Deleted, &PlanSummary::programsDeleted},
+        {PlanAction::Unchanged, &PlanSummary::programsUnchanged},
+        {PlanAction::Kept, &PlanSummary::programsKept},
+        {PlanAction::Skipped, &PlanSummary::programsSkipped},
     };
     for (const Counter &c : kCounters) {
         if (p.action == c.action)

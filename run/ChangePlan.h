@@ -18,7 +18,7 @@ struct PlanField {
 struct VariableChange {
     QString name;
     PlanAction action = PlanAction::None; // Added, Removed, Updated, Recreated, Marked
-    std::vector<PlanField> fields; // for "added": the new variable's fields that are set
+    std::vector<PlanField> fields;        // for "added": the new variable's fields that are set
 };
 
 struct GroupPlan {
@@ -51,9 +51,9 @@ struct OptionChange {
 };
 
 struct FileChange {
-    QString name;   // relative to the project folder
-    QString kind;   // "defines" (appli.EQV), "options" (appli.CPO), "export" (appli.xml),
-                    // "project" (appli.k5p), "text"
+    QString name; // relative to the project folder
+    QString kind; // "defines" (appli.EQV), "options" (appli.CPO), "export" (appli.xml),
+                  // "project" (appli.k5p), "text"
     // Created, Changed, Unchanged, Left, Deleted, Regenerated
     PlanAction action = PlanAction::None;
     QStringList diff;

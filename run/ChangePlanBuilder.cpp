@@ -273,8 +273,7 @@ void comparePrograms(const PlannedBuild::Project &p, const PlanNotes &notes, con
     }
     for (const ProgramState &program : p.before.programs) {
         if (!now.contains(program.name.toLower()))
-            plan.programs.push_back(
-                {program.name, program.folder, PlanAction::Deleted, {}, {}});
+            plan.programs.push_back({program.name, program.folder, PlanAction::Deleted, {}, {}});
     }
 }
 
@@ -329,8 +328,8 @@ std::vector<OptionChange> compareOptions(const std::optional<QByteArray> &before
         if (!was)
             out.push_back({QString::fromLatin1(key), PlanAction::Appended, {}, value});
         else if (QString::fromLatin1(*was) != value)
-            out.push_back({QString::fromLatin1(key), PlanAction::Changed,
-                           QString::fromLatin1(*was), value});
+            out.push_back(
+                {QString::fromLatin1(key), PlanAction::Changed, QString::fromLatin1(*was), value});
         else
             out.push_back({QString::fromLatin1(key), PlanAction::Unchanged, value, value});
     }
@@ -387,11 +386,8 @@ void compareFiles(const std::vector<RecordedProjectFiles::Change> &changes,
     }
     for (const QString &path : notes.textFiles) {
         if (!written.contains(QDir::cleanPath(path)) && QFileInfo::exists(path))
-            plan.files.push_back({folder.relativeFilePath(path),
-                                  QStringLiteral("text"),
-                                  PlanAction::Left,
-                                  {},
-                                  {}});
+            plan.files.push_back(
+                {folder.relativeFilePath(path), QStringLiteral("text"), PlanAction::Left, {}, {}});
     }
 }
 

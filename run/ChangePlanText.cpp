@@ -37,9 +37,9 @@ void writePrograms(const ProjectPlan &p, QStringList &out)
         QString line = QStringLiteral("    ") + planActionMark(c.action) + u' ' + c.name;
         if (!c.folder.isEmpty())
             line += QStringLiteral(" (") + c.folder + u')';
-        line += QStringLiteral(": ") +
-                (c.action == PlanAction::Replaced ? QStringLiteral("source replaced")
-                                              : planActionWord(c.action));
+        line += QStringLiteral(": ") + (c.action == PlanAction::Replaced
+                                            ? QStringLiteral("source replaced")
+                                            : planActionWord(c.action));
         for (const QString &detail : c.details)
             line += QStringLiteral(", ") + detail;
         out << line;
@@ -83,12 +83,12 @@ void writeFiles(const ProjectPlan &p, QStringList &out)
             what = QStringLiteral("left as it is");
         else if (f.action == PlanAction::Regenerated)
             what = QStringLiteral("deleted, written anew by the project database at save");
-        out << QStringLiteral("    ") + planActionMark(f.action) + u' ' + f.name + QStringLiteral(": ") +
-                   what;
+        out << QStringLiteral("    ") + planActionMark(f.action) + u' ' + f.name +
+                   QStringLiteral(": ") + what;
         indentAll(out, f.diff, QStringLiteral("        "));
         for (const OptionChange &o : f.options) {
-            QString line =
-                QStringLiteral("        ") + planActionMark(o.action) + u' ' + o.key + u'=' + o.after;
+            QString line = QStringLiteral("        ") + planActionMark(o.action) + u' ' + o.key +
+                           u'=' + o.after;
             if (o.action == PlanAction::Changed)
                 line += QStringLiteral(" (was ") + o.before + u')';
             else if (o.action == PlanAction::Appended)

@@ -49,8 +49,8 @@ private:
 
 } // namespace
 
-DownloadResult downloadFromCommandLine(RunLog &log, const QString &IpAddress, const QString &ProjectFolder,
-                            QTextStream &out)
+DownloadResult downloadFromCommandLine(RunLog &log, const QString &IpAddress,
+                                       const QString &ProjectFolder, QTextStream &out)
 {
     MiddlewareLibrary middleware;
     DownloadSession session(middleware);

@@ -70,8 +70,8 @@ struct GenerateOptions {
     bool office = false;    // read the workbooks through LibreOffice and run their macros
     QString dumpPath;
     ExportTargets exportTargets; // after a successful build
-    QString reportPath;     // the generation report, HTML
-    QString reportJsonPath; // the same, JSON
+    QString reportPath;          // the generation report, HTML
+    QString reportJsonPath;      // the same, JSON
     QStringList workbooks;
     BuildSettings settings;
 };
@@ -215,7 +215,8 @@ bool runGenerateSteps(const GenerateOptions &options, GenerationRun &run, RunSta
     command.Download = options.download;
     command.StartStraton = options.workbench;
     const GenerationOutcome outcome = command.BtnGenerateClick();
-    return outcome.generated && outcome.compiled && (!options.download || outcome.download == DownloadResult::Downloaded);
+    return outcome.generated && outcome.compiled &&
+           (!options.download || outcome.download == DownloadResult::Downloaded);
 }
 
 // Plans the runs, prints the plan after the log and writes it as JSON when asked.

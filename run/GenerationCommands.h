@@ -20,8 +20,8 @@ struct GenerationSteps {
 
 // How far one Generate command got.
 struct GenerationOutcome {
-    bool generated = false;        // every workbook's run succeeded
-    bool compiled = false;         // the compiler reported success
+    bool generated = false; // every workbook's run succeeded
+    bool compiled = false;  // the compiler reported success
     DownloadResult download = DownloadResult::NotMade;
     bool workbenchStarted = false; // the workbench start was asked for and succeeded
 };

@@ -94,8 +94,8 @@ SheetContent signalSheet()
 {
     SheetContent sheet{QStringLiteral("Signals"), {}};
     sheet.rows.push_back({"Signal list - Substation Nordhavn"});
-    sheet.rows.push_back({"Type", "Disabled", "Tag", "Description", "IOA", "Port", "Channel", "Scale",
-                          "Unit", "Invert"});
+    sheet.rows.push_back({"Type", "Disabled", "Tag", "Description", "IOA", "Port", "Channel",
+                          "Scale", "Unit", "Invert"});
     for (const Signal &s : kSignals) {
         sheet.rows.push_back({s.type, *s.disabled ? QVariant(s.disabled) : QVariant(), s.tag,
                               s.description, s.ioa, s.port, s.channel, s.scale,

@@ -1,18 +1,18 @@
 #include "window/MainWindow.h"
 
-#include "window/DownloadDialog.h"
 #include "app/HelpDocument.h"
 #include "app/LogFile.h"
-#include "window/LogView.h"
 #include "app/OptionStore.h"
-#include "window/OptionsDialog.h"
-#include "window/TemplateView.h"
 #include "common/Failure.h"
 #include "download/DownloadProject.h"
 #include "download/DownloadSession.h"
 #include "download/WorkbenchLaunch.h"
 #include "project/Compiler.h"
 #include "run/ProjectUpdate.h"
+#include "window/DownloadDialog.h"
+#include "window/LogView.h"
+#include "window/OptionsDialog.h"
+#include "window/TemplateView.h"
 
 #include <QApplication>
 #include <QCloseEvent>

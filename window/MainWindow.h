@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/ChosenWorkbooks.h"
-#include "window/PromptDialog.h"
 #include "app/Settings.h"
 #include "common/Diagnostics.h"
 #include "common/RunLog.h"
@@ -10,6 +9,7 @@
 #include "run/GenerationReport.h"
 #include "run/GenerationRun.h"
 #include "run/RunState.h"
+#include "window/PromptDialog.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>

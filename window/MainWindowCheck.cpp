@@ -1,10 +1,10 @@
 #include "window/MainWindow.h"
 
-#include "window/TemplateView.h"
 #include "check/CheckCommand.h"
 #include "check/WorkbookCheck.h"
 #include "common/Failure.h"
 #include "template/TemplateDocument.h"
+#include "window/TemplateView.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -1,14 +1,14 @@
 #include "window/MainWindow.h"
 
-#include "window/DownloadDialog.h"
-#include "window/PlanDialog.h"
-#include "window/TemplateView.h"
 #include "download/DownloadProject.h"
 #include "download/DownloadSession.h"
 #include "download/WorkbenchLaunch.h"
 #include "project/Compiler.h"
 #include "run/ChangePlanRun.h"
 #include "run/ProjectUpdate.h"
+#include "window/DownloadDialog.h"
+#include "window/PlanDialog.h"
+#include "window/TemplateView.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -47,8 +47,9 @@ DownloadResult MainWindow::downloadProject()
 {
     // The session tells how its dialog closed; one that never opened could not connect.
     DownloadResult result = DownloadResult::NotConnected;
-    const QMetaObject::Connection closed = connect(
-        m_downloadSession.get(), &DownloadSession::closed, this, [&result](DownloadResult r) { result = r; });
+    const QMetaObject::Connection closed =
+        connect(m_downloadSession.get(), &DownloadSession::closed, this,
+                [&result](DownloadResult r) { result = r; });
     DownloadProject(*m_downloadSession, m_log, m_state.IpAddress, m_state.ProjectName);
     disconnect(closed);
     return result;

@@ -24,11 +24,11 @@ QColor colourOf(PlanAction action)
         QRgb rgb;
     };
     static const Colour kColours[] = {
-        {PlanAction::Created, 0x1b7f2a},   {PlanAction::Added, 0x1b7f2a},
-        {PlanAction::Removed, 0xb3261e},   {PlanAction::Deleted, 0xb3261e},
-        {PlanAction::Replaced, 0x9a5b00},  {PlanAction::Changed, 0x9a5b00},
-        {PlanAction::Updated, 0x9a5b00},   {PlanAction::Recreated, 0x9a5b00},
-        {PlanAction::Marked, 0x9a5b00},    {PlanAction::Skipped, 0x6a1b9a},
+        {PlanAction::Created, 0x1b7f2a},  {PlanAction::Added, 0x1b7f2a},
+        {PlanAction::Removed, 0xb3261e},  {PlanAction::Deleted, 0xb3261e},
+        {PlanAction::Replaced, 0x9a5b00}, {PlanAction::Changed, 0x9a5b00},
+        {PlanAction::Updated, 0x9a5b00},  {PlanAction::Recreated, 0x9a5b00},
+        {PlanAction::Marked, 0x9a5b00},   {PlanAction::Skipped, 0x6a1b9a},
     };
     for (const Colour &c : kColours) {
         if (action == c.action)
@@ -82,9 +82,10 @@ QString fileDetail(const FileChange &f)
 {
     QStringList lines{f.name + QStringLiteral(": ") + planActionWord(f.action)};
     for (const OptionChange &o : f.options) {
-        lines << (o.action == PlanAction::Changed
-                      ? QStringLiteral("  %1=%2 (was %3)").arg(o.key, o.after, o.before)
-                      : QStringLiteral("  %1=%2 (%3)").arg(o.key, o.after, planActionWord(o.action)));
+        lines
+            << (o.action == PlanAction::Changed
+                    ? QStringLiteral("  %1=%2 (was %3)").arg(o.key, o.after, o.before)
+                    : QStringLiteral("  %1=%2 (%3)").arg(o.key, o.after, planActionWord(o.action)));
     }
     if (!f.diff.isEmpty())
         lines << QString() << f.diff;

@@ -1,7 +1,7 @@
-#include "window/MainWindow.h"
 #include "app/Settings.h"
 #include "download/MiddlewareLibrary.h"
 #include "project/TK5DB.h"
+#include "window/MainWindow.h"
 
 #include <QApplication>
 #include <csignal>

@@ -1,7 +1,7 @@
 #include "common/LenientInt.h"
 
-#include <gtest/gtest.h>
 #include <QString>
+#include <gtest/gtest.h>
 
 namespace {
 

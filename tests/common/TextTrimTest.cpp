@@ -19,7 +19,10 @@ TEST(TextTrim, RemovesEveryCodeUpTo32AtBothEndsOnly)
         {QString(QChar(0)) + "abc" + QChar(0), "abc"},
         {"a b", "a b"},
         {" a\tb ", "a\tb"},
-        {"\x7f" "abc", "\x7f" "abc"},           // DEL is above 32
+        {"\x7f"
+         "abc",
+         "\x7f"
+         "abc"},                                                  // DEL is above 32
         {QString(QChar(0xA0)) + "x", QString(QChar(0xA0)) + "x"}, // no-break space stays
         {"   ", ""},
     };

@@ -83,8 +83,7 @@ int main(int argc, char **argv)
         printf("cycle=%lu life=%d spring=%d local=%d q0pos=%d ptotal=%g eimport=%ld open=%d\n",
                tick, (int)*__GET_GLOBAL_LIFE_COUNTER(), (int)*__GET_GLOBAL_Q0_SPRING(),
                (int)*__GET_GLOBAL_Q0_LOCAL(), (int)*__GET_GLOBAL_Q0_POS(),
-               (double)*__GET_GLOBAL_P_TOTAL(), (long)*__GET_GLOBAL_E_IMPORT(),
-               (int)outputs[5][1]);
+               (double)*__GET_GLOBAL_P_TOTAL(), (long)*__GET_GLOBAL_E_IMPORT(), (int)outputs[5][1]);
     }
     return 0;
 }

@@ -17,7 +17,10 @@ public:
     explicit FakeWorksheet(QString name) : m_name(std::move(name)) {}
 
     void set(int row, int column, CellValue value) { m_cells[{row, column}] = std::move(value); }
-    void set(int row, int column, const QString &text) { set(row, column, CellValue::fromText(text)); }
+    void set(int row, int column, const QString &text)
+    {
+        set(row, column, CellValue::fromText(text));
+    }
     int rangeCalls() const { return m_rangeCalls; }
     mutable int cellReads = 0;
 
@@ -137,7 +140,8 @@ private:
     }
     QVariant run(const QString &macro, const QString &argument, bool withArgument)
     {
-        calls << QStringLiteral("Run ") + macro + (withArgument ? u'(' + argument + u')' : QString());
+        calls << QStringLiteral("Run ") + macro +
+                     (withArgument ? u'(' + argument + u')' : QString());
         const Book &book = active();
         const auto it = book.macros.constFind(macro);
         if (it == book.macros.cend())

@@ -141,8 +141,7 @@ TEST(DownloadDialog, CloseBoxActsAtOnceAndTheWindowKeepsAnsweringWhenTheDeviceNe
         });
     });
     QTimer::singleShot(20000, &session, [&] { session.closeByUser(); }); // a fault fails, not hangs
-    EXPECT_EQ(session.DownloadCode(device.address(), project.path()),
-              DownloadResult::ClosedByUser);
+    EXPECT_EQ(session.DownloadCode(device.address(), project.path()), DownloadResult::ClosedByUser);
     beat.stop();
     ASSERT_TRUE(sinceClose.isValid());
     EXPECT_LT(sinceClose.elapsed(), 1000);

@@ -1,13 +1,13 @@
 #include "window/MainWindow.h"
 #include "app/OptionStore.h"
-#include "window/LogView.h"
-#include "window/OptionsDialog.h"
-#include "window/PlanDialog.h"
 #include "download/ScriptedMiddleware.h"
 #include "project/TK5DB.h"
 #include "run/RunState.h"
 #include "support/LogTexts.h"
 #include "support/QtPrinters.h"
+#include "window/LogView.h"
+#include "window/OptionsDialog.h"
+#include "window/PlanDialog.h"
 
 #include <QAction>
 #include <QApplication>

@@ -12,11 +12,18 @@ struct EscapeCase {
 };
 
 constexpr EscapeCase kEscapeCases[] = {
-    {u"plain", u"plain"},    {u"a_x000D_b", u"a\rb"},        {u"_x0041__x0062_", u"Ab"},
-    {u"_x00e9_", u"\u00e9"}, {u"_x005F_x0041_", u"_x0041_"}, // an escaped underscore ends the
-                                                             // escape
-    {u"_x12_", u"_x12_"},    {u"_x00G1_", u"_x00G1_"},       {u"_x0041", u"_x0041"},
-    {u"__x0041_", u"_A"},    {u"x_x_x0009_", u"x_x\t"},      {u"", u""},
+    {u"plain", u"plain"},
+    {u"a_x000D_b", u"a\rb"},
+    {u"_x0041__x0062_", u"Ab"},
+    {u"_x00e9_", u"\u00e9"},
+    {u"_x005F_x0041_", u"_x0041_"}, // an escaped underscore ends the
+                                    // escape
+    {u"_x12_", u"_x12_"},
+    {u"_x00G1_", u"_x00G1_"},
+    {u"_x0041", u"_x0041"},
+    {u"__x0041_", u"_A"},
+    {u"x_x_x0009_", u"x_x\t"},
+    {u"", u""},
 };
 
 TEST(XlsxText, DecodesHexEscapesAsTheSpreadsheetDoes)
