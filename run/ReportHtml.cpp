@@ -248,14 +248,14 @@ void Page::planFigures()
     for (const ProjectPlan &project : m_input.plan->projects) {
         QMap<QString, int> actions;
         for (const ProgramChange &program : project.programs)
-            ++actions[program.action];
+            ++actions[planActionWord(program.action)];
         for (auto it = actions.cbegin(); it != actions.cend(); ++it)
             programs.push_back(
                 {QStringLiteral("programs ") + it.key(), double(it.value()), -1, {}});
         for (const GroupPlan &group : project.groups) {
             QMap<QString, int> changes;
             for (const VariableChange &c : group.variables)
-                ++changes[c.action];
+                ++changes[planActionWord(c.action)];
             QStringList note;
             for (auto it = changes.cbegin(); it != changes.cend(); ++it)
                 note << QStringLiteral("%1 %2").arg(QString::number(it.value()), it.key());

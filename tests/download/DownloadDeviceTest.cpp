@@ -132,7 +132,7 @@ TEST_F(DownloadToDevice, UserClosingWhileACommandIsRefusedGivesResultTwo)
                                                  if (line == c.refusal)
                                                      session.closeByUser();
                                              });
-        EXPECT_EQ(session.DownloadCode(device.address(), project), 2);
+        EXPECT_EQ(session.DownloadCode(device.address(), project), DownloadResult::ClosedByUser);
         QObject::disconnect(closer);
         EXPECT_EQ(session.lines().last(), c.refusal);
         EXPECT_FALSE(session.running());

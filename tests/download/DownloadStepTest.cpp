@@ -92,7 +92,8 @@ TEST(DownloadStep, RunningStatusAfterTheStartEndsTheDownloadWithResultOne)
         return 0;
     };
     QTimer::singleShot(8000, &session, [&] { session.closeByUser(); });
-    EXPECT_EQ(session.DownloadCode(QStringLiteral("10.0.0.9"), QStringLiteral("/plant")), 1);
+    EXPECT_EQ(session.DownloadCode(QStringLiteral("10.0.0.9"), QStringLiteral("/plant")),
+              DownloadResult::Downloaded);
     EXPECT_EQ(middleware.executed,
               (QStringList{"AppStop", "LoadCode:/plant/APPLI.XTI", "AppStart"}));
     EXPECT_EQ(session.lines(), (QStringList{"Downloading to IP : 10.0.0.9", "Requesting Stop",
@@ -120,7 +121,8 @@ TEST(DownloadStep, ApplicationReceivedWhileTheStopIsPendingStartsAtTheNextTick)
         return 0;
     };
     QTimer::singleShot(8000, &session, [&] { session.closeByUser(); });
-    EXPECT_EQ(session.DownloadCode(QStringLiteral("rtu"), QStringLiteral("/plant/")), 1);
+    EXPECT_EQ(session.DownloadCode(QStringLiteral("rtu"), QStringLiteral("/plant/")),
+              DownloadResult::Downloaded);
     EXPECT_EQ(middleware.executed, (QStringList{"AppStop", "AppStart"}));
     EXPECT_EQ(middleware.reads, 3);
 }
@@ -149,7 +151,8 @@ TEST(DownloadStep, ProjectFolderGetsOneTrailingSeparator)
             return 0;
         };
         QTimer::singleShot(8000, &session, [&] { session.closeByUser(); });
-        EXPECT_EQ(session.DownloadCode(QStringLiteral("rtu"), QString::fromLatin1(c.folder)), 2);
+        EXPECT_EQ(session.DownloadCode(QStringLiteral("rtu"), QString::fromLatin1(c.folder)),
+                  DownloadResult::ClosedByUser);
         EXPECT_EQ(middleware.executed.value(1), QString::fromLatin1(c.load));
     }
 }
@@ -230,7 +233,8 @@ TEST(DownloadStep, MiddlewareThatCannotConnectEndsAtOnceWithResultThree)
         DownloadSession session(middleware);
         int shown = 0;
         QObject::connect(&session, &DownloadSession::shown, [&shown] { ++shown; });
-        EXPECT_EQ(session.DownloadCode(QStringLiteral("rtu"), QStringLiteral("/plant")), 3);
+        EXPECT_EQ(session.DownloadCode(QStringLiteral("rtu"), QStringLiteral("/plant")),
+                  DownloadResult::NotConnected);
         EXPECT_EQ(session.lines(), c.lines);
         EXPECT_EQ(middleware.calls, c.calls);
         EXPECT_EQ(shown, 0);
@@ -246,7 +250,8 @@ TEST(DownloadStep, EventsOfAnEndedDownloadAreDropped)
         return 0;
     };
     QTimer::singleShot(8000, &session, [&] { session.closeByUser(); });
-    EXPECT_EQ(session.DownloadCode(QStringLiteral("rtu"), QStringLiteral("/plant")), 2);
+    EXPECT_EQ(session.DownloadCode(QStringLiteral("rtu"), QStringLiteral("/plant")),
+              DownloadResult::ClosedByUser);
     middleware.post(K5MW_EVENT_APP_STATE, 5); // after the close: a late event of that download
     QCoreApplication::processEvents();
     EXPECT_NE(session.StateMsg(), QStringLiteral("Orvane:Started"));

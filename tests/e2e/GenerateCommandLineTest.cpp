@@ -151,46 +151,48 @@ TEST(GenerateCommandLine, TwoProjectsNamedOutsideWindows1252NeverShareAStore)
     ASSERT_EQ(r.dump(&again), 0);
     EXPECT_THAT(again.toStdString(), HasSubstr("Sig_2")); // the first keeps its variables
     EXPECT_THAT(again.toStdString(), Not(HasSubstr("Sig_6")));
-    TEST(GenerateCommandLine, CtrlCEndsTheDownloadAtOnceWhenTheDeviceNeverAnswers)
-    {
-        // The device takes the connection and then answers nothing: from the greeting on (Ctrl-C
-        // while the project is opened), or after it (Ctrl-C while a status read waits 5 s).
-        struct Case {
-            const char *name;
-            QStringList options;
-        };
-        const Case cases[] = {
-            {"silent from the greeting", {"--quiet", "--mute"}},
-            {"silent after the greeting", {"--quiet", "--mute-after", "1"}},
-        };
-        for (const Case &c : cases) {
-            SCOPED_TRACE(c.name);
-            RtuSimProcess device(c.options);
-            ASSERT_NE(device.port(), 0) << device.error().toStdString();
-            ProgramRun r;
-            r.writeWorkbook(5, device.address());
-            r.writeTemplate("ONE");
-            QProcess p;
-            r.start(p, 0, {"--download"});
-            ASSERT_TRUE(p.waitForStarted());
-            QString out;
-            for (QDeadlineTimer deadline(60000);
-                 !out.contains("Downloading to IP") && !deadline.hasExpired();) {
-                p.waitForReadyRead(200);
-                out += QString::fromUtf8(p.readAll());
-            }
-            ASSERT_TRUE(out.contains("Downloading to IP")) << out.toStdString();
-            // Well inside the open's wait, or the first tick's.
-            QThread::msleep(1000);
-            QElapsedTimer sinceInterrupt;
-            sinceInterrupt.start();
-            ::kill(pid_t(p.processId()), SIGINT);
-            ASSERT_TRUE(p.waitForFinished(10000)) << "the download did not end on Ctrl-C";
-            EXPECT_LT(sinceInterrupt.elapsed(), 2500);
+}
+
+TEST(GenerateCommandLine, CtrlCEndsTheDownloadAtOnceWhenTheDeviceNeverAnswers)
+{
+    // The device takes the connection and then answers nothing: from the greeting on (Ctrl-C
+    // while the project is opened), or after it (Ctrl-C while a status read waits 5 s).
+    struct Case {
+        const char *name;
+        QStringList options;
+    };
+    const Case cases[] = {
+        {"silent from the greeting", {"--quiet", "--mute"}},
+        {"silent after the greeting", {"--quiet", "--mute-after", "1"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RtuSimProcess device(c.options);
+        ASSERT_NE(device.port(), 0) << device.error().toStdString();
+        ProgramRun r;
+        r.writeWorkbook(5, device.address());
+        r.writeTemplate("ONE");
+        QProcess p;
+        r.start(p, 0, {"--download"});
+        ASSERT_TRUE(p.waitForStarted());
+        QString out;
+        for (QDeadlineTimer deadline(60000);
+             !out.contains("Downloading to IP") && !deadline.hasExpired();) {
+            p.waitForReadyRead(200);
             out += QString::fromUtf8(p.readAll());
-            EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-            EXPECT_EQ(p.exitCode(), 1);
-            EXPECT_THAT(out.toStdString(), HasSubstr("download: closed by Ctrl-C"));
-            EXPECT_THAT(out.toStdString(), HasSubstr("Project probably not downloaded"));
         }
+        ASSERT_TRUE(out.contains("Downloading to IP")) << out.toStdString();
+        // Well inside the open's wait, or the first tick's.
+        QThread::msleep(1000);
+        QElapsedTimer sinceInterrupt;
+        sinceInterrupt.start();
+        ::kill(pid_t(p.processId()), SIGINT);
+        ASSERT_TRUE(p.waitForFinished(10000)) << "the download did not end on Ctrl-C";
+        EXPECT_LT(sinceInterrupt.elapsed(), 2500);
+        out += QString::fromUtf8(p.readAll());
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 1);
+        EXPECT_THAT(out.toStdString(), HasSubstr("download: closed by Ctrl-C"));
+        EXPECT_THAT(out.toStdString(), HasSubstr("Project probably not downloaded"));
     }
+}

@@ -473,7 +473,7 @@ TEST(ChangePlan, OptionsWithBlanksOrOnTheirOwnLineReplaceTheUsersKeysAndThenChan
     EXPECT_EQ(p.fileBytes(p.projectPath("appli.CPO")), cpo);
     ASSERT_TRUE(file(plan, "appli.CPO"));
     for (const OptionChange &o : file(plan, "appli.CPO")->options)
-        EXPECT_EQ(o.action, "unchanged") << o.key.toStdString();
+        EXPECT_EQ(o.action, PlanAction::Unchanged) << o.key.toStdString();
     EXPECT_FALSE(plan.hasChanges());
 }
 

@@ -135,8 +135,9 @@ TEST(GenerationCommands, RunsTheChosenWorkbooksThenCompilesDownloadsAndStarts)
         }
         for (const WorkbookChooser &w : s.command.chosenWorkbooks())
             chosen << w.entries[w.selectedIndex];
-        if (c.failing.isEmpty())
+        if (c.failing.isEmpty()) {
             EXPECT_EQ(chosen, runs);
+        }
     }
 }
 
