@@ -83,7 +83,7 @@ TEST(BashCompletion, CompletesCommandsOptionsAndTheFilesEachTakes)
         QStringList expected;
     };
     const Case cases[] = {
-        {"tessily ", {"--version", "cells", "check", "generate", "office"}},
+        {"tessily ", {"--version", "cells", "check", "export", "generate", "office"}},
         {"tessily ch", {"check"}},
         {"tessily generate --pl", {"--plan", "--plan-json"}},
         {"tessily generate --no-d", {"--no-debug-gen", "--no-delete-appli-xml"}},

@@ -38,7 +38,8 @@ inline QStringList usageCommands(const QString &usage)
 // front of a setting is a prefix, not an option).
 inline QStringList usageOptions(const QString &usage)
 {
-    static const QRegularExpression option(QStringLiteral(R"(--[a-z][a-z-]*[a-z](?![a-z-]))"));
+    static const QRegularExpression option(
+        QStringLiteral(R"(--[a-z][a-z0-9-]*[a-z0-9](?![a-z0-9-]))"));
     QStringList found;
     for (const auto &match : option.globalMatch(usage))
         found << match.captured(0);
