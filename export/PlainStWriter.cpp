@@ -32,7 +32,7 @@ QString extraText(const QString &documentation, const ExtraFields &extra)
 // How a type is written. A string is plain STRING: the grammar takes no length in
 // VAR_EXTERNAL, where the type must be the global's, and MatIEC takes none at all; the length
 // stays in the comment (and in the TC6 document). An array shared through VAR_GLOBAL and
-// VAR_EXTERNAL is a named type: two inline array specifications are two types.
+// VAR_EXTERNAL is a named type: two inline array types are two types.
 QString arrayTypeName(const StandardVariable &v)
 {
     return QStringLiteral("TessilyArray%1%2").arg(v.dim).arg(v.type);
@@ -49,15 +49,15 @@ QString stTypeText(const StandardVariable &v, bool shared)
 
 void arrayTypes(QString &out, const StandardApplication &app)
 {
-    std::map<QString, QString> types; // name -> specification
+    std::map<QString, QString> types; // name -> its array type
     for (const StandardVariable &v : app.globals)
         if (v.dim > 0)
             types.emplace(arrayTypeName(v), stTypeText(v, false));
     if (types.empty())
         return;
     out += QStringLiteral("TYPE\n");
-    for (const auto &[name, spec] : types)
-        out += QStringLiteral("  %1 : %2;\n").arg(name, spec);
+    for (const auto &[name, definition] : types)
+        out += QStringLiteral("  %1 : %2;\n").arg(name, definition);
     out += QStringLiteral("END_TYPE\n\n");
 }
 
