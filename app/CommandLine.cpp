@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 
-#include "check/CheckCommand.h"
+#include "run/CheckCommandLine.h"
 #include "run/GenerateCommandLine.h"
 #include "run/ProjectExport.h"
 

@@ -3,8 +3,6 @@
 #include "common/Diagnostics.h"
 
 #include <QString>
-#include <QStringList>
-#include <QTextStream>
 
 class WorkbookComponent;
 
@@ -16,12 +14,3 @@ DiagnosticList CheckTemplateAndWorkbook(const QString &templatePath, const QStri
 // does with "Use active sheet"), read through that component; `workbookPath` names it.
 DiagnosticList CheckTemplateAndActiveWorkbook(WorkbookComponent &excel, const QString &workbookPath,
                                               const QString &templatePath);
-
-// `tessily check [--json] [--werror] TEMPLATE [WORKBOOK]`: the diagnostics sorted by file and
-// place, each with its source line, a caret and its notes, repeats of one finding grouped,
-// then the counts (or one JSON document with --json). --werror makes every warning an error.
-// Exit status 1 when there is an error, 0 otherwise, 64 for a wrong command line (what is
-// wrong on standard error, then the usage).
-int runCheckCommand(const QStringList &arguments, QTextStream &out, QTextStream &err);
-// Its usage text, as its usage errors print it.
-const char *checkUsage();

@@ -33,7 +33,9 @@ struct WorkbookChecker {
             sheetName = excel.Sheet(sheetNumber)->Name();
         } catch (const Failure &) {
         }
-        list.add({name, row, column, sheetName, f.severity, f.message});
+        Diagnostic d{name, row, column, sheetName, f.severity, f.message};
+        d.id = f.id;
+        list.add(std::move(d));
     }
 
     void version(const QDomElement &versionInfo)

@@ -14,6 +14,12 @@ Finding warning(const char *id, const QString &message)
     return {Severity::Warning, message, QString::fromLatin1(id)};
 }
 
+// " (on 40 rows)" after a finding more than one row makes.
+QString onRows(int rows)
+{
+    return rows > 1 ? QStringLiteral(" (on %1 signal rows)").arg(rows) : QString();
+}
+
 } // namespace
 
 Finding templateMissing(const QString &asWritten, const QString &resolved)
@@ -68,6 +74,53 @@ Finding signalSheetUnreadable(const QString &message)
     return error(
         "signal-sheet-unreadable",
         QStringLiteral("the signal sheet cannot be read: %1; a run stops here").arg(message));
+}
+
+Finding placeholderLeftByRun(const QString &placeholder, const QString &program, int rows)
+{
+    return error("placeholder-left-in-code",
+                 QStringLiteral("the run leaves %1 as written in the code of %2%3")
+                     .arg(placeholder, program, onRows(rows)));
+}
+
+Finding declarationSplit(const QString &value, const QString &name, int rows)
+{
+    return error("declaration-fields-split",
+                 QStringLiteral("the value \"%1\" of %2 holds a blank, a comma or a double quote: "
+                                "the declaration the run makes here splits into other fields%3")
+                     .arg(value, name, onRows(rows)));
+}
+
+Finding declarationNameEmpty(const QString &name, int rows)
+{
+    return error("declaration-name-empty",
+                 QStringLiteral("the empty cell of %1 leaves the declaration the run makes here "
+                                "without a name; the run skips it%2")
+                     .arg(name, onRows(rows)));
+}
+
+Finding declaredTwice(const QString &variable, const QString &group, int rows)
+{
+    return error("duplicate-generated-variable",
+                 QStringLiteral("the run declares \"%1\" twice in %2 (names ignore case)%3")
+                     .arg(variable, group, onRows(rows)));
+}
+
+Finding rowsAllDisabled(int column, int rows)
+{
+    return error("all-rows-disabled",
+                 QStringLiteral("every signal row is disabled: the disable column %1 holds text "
+                                "on all %2 rows, so nothing is generated")
+                     .arg(cellAddressText(0, column).chopped(1))
+                     .arg(rows));
+}
+
+Finding blockNameNotIdentifier(const QString &block, int rows)
+{
+    return error("block-name-not-identifier",
+                 QStringLiteral("the run makes a function block named \"%1\", which is no "
+                                "identifier%2")
+                     .arg(block, onRows(rows)));
 }
 
 } // namespace WorkbookFinding

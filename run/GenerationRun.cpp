@@ -329,7 +329,8 @@ bool GenerationRun::runChosenWorkbook(const Chosen &chosen)
     m_log.LogLine(QStringLiteral("EXCEL Workbook : ") + chosen.name);
     if (!runStartupMacro())
         return false;
-    m_templateFile = resolveTemplatePath(chosen);
+    m_templateFile =
+        m_templateOverride.isEmpty() ? resolveTemplatePath(chosen) : m_templateOverride;
     if (!QFileInfo(m_templateFile).isFile()) {
         m_log.LogError(QString::asprintf("XML file in sheet%d.cell(1,B) not found: %s", 1,
                                          qUtf8Printable(chosen.templatePath)));

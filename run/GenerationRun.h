@@ -34,6 +34,9 @@ public:
     void setProjectUpdater(ProjectUpdater updater) { m_updateProject = std::move(updater); }
     // Records where each line of each run's output came from; none by default.
     void setProvenance(ProvenanceRecorder *provenance);
+    // Reads this template in place of the one the workbook names in B2 (the check of a
+    // template over a workbook follows the run of that template); empty: B2's.
+    void setTemplateOverride(const QString &path) { m_templateOverride = path; }
     // The caption of message boxes the run shows.
     void setApplicationTitle(const QString &title) { m_title = title; }
 
@@ -71,6 +74,7 @@ private:
     ProvenanceRecorder *m_provenance = nullptr;
     QString m_title = QStringLiteral("Tessily");
     QString m_templateFile;
+    QString m_templateOverride;
     std::shared_ptr<Worksheet> m_mainSheet;
     QDomDocument m_document;
     QDomElement m_body;

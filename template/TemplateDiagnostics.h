@@ -59,6 +59,7 @@ public:
     // The source as the places count it, and the place of one of its characters.
     const QString &text() const { return m_text; }
     Position positionOf(qsizetype offset) const;
+    qsizetype offsetOf(Position p) const; // into text(); -1 when outside
     DiagnosticList &list() { return m_list; }
     const DiagnosticList &list() const { return m_list; }
 
@@ -66,7 +67,6 @@ private:
     // The end of what begins at `at`: a tag's name, a placeholder, an attribute with its
     // value, a word; `at` itself when nothing is known to begin there.
     Position extentEnd(Position at) const;
-    qsizetype offsetOf(Position p) const; // into m_text; -1 when outside
 
     QString m_file;
     QString m_text;

@@ -1,8 +1,8 @@
 #include "window/MainWindow.h"
 
-#include "check/CheckCommand.h"
 #include "check/WorkbookCheck.h"
 #include "common/Failure.h"
+#include "run/TemplateRunCheck.h"
 #include "template/TemplateDocument.h"
 #include "window/TemplateView.h"
 
@@ -34,7 +34,7 @@ DiagnosticList MainWindow::checkWorkbookFile(const QString &workbook)
         return {};
     }
     m_log.LogLine(QStringLiteral("Checking template ") + m_checkedTemplate);
-    return CheckTemplateAndWorkbook(m_checkedTemplate, workbook);
+    return CheckTemplateFollowingRun(m_checkedTemplate, workbook);
 }
 
 // "Use active sheet": the workbook active in the workbook component the run uses, read
@@ -49,7 +49,7 @@ DiagnosticList MainWindow::checkActiveWorkbook()
         const QString workbook = m_excel.ActiveWorkbookPath() + u'/' + m_excel.ActiveWorkbookName();
         m_checkedTemplate = templateNamedInB2(m_excel, workbook);
         m_log.LogLine(QStringLiteral("Checking template ") + m_checkedTemplate);
-        list = CheckTemplateAndActiveWorkbook(m_excel, workbook, m_checkedTemplate);
+        list = CheckTemplateFollowingActiveRun(m_excel, workbook, m_checkedTemplate);
     } catch (const Failure &e) {
         m_log.LogError(QStringLiteral("Check: no active workbook to check (%1)").arg(e.message()));
     }

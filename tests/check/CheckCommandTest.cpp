@@ -118,8 +118,10 @@ TEST(CheckCommand, ChecksAWorkbookAgainstItsTemplate)
     EXPECT_EQ(r.run({templatePath, clean}), 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "0 errors, 0 warnings\n");
     EXPECT_EQ(r.run({templatePath, unknown}), 1) << r.err.toStdString();
-    EXPECT_EQ(r.out, unknown + ":Signals!A2: error: signal type \"AI\" is not defined in the "
-                               "template; a run skips this row\n1 error, 0 warnings\n");
+    EXPECT_EQ(r.out,
+              unknown +
+                  ":Signals!A2: error: signal type \"AI\" is not defined in the "
+                  "template; a run skips this row [undefined-signal-type]\n1 error, 0 warnings\n");
 }
 
 TEST(CheckCommand, UsageErrorsSayWhatIsWrong)

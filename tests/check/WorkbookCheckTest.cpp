@@ -48,18 +48,18 @@ TEST(WorkbookCheck, ReportsWhatARunWouldRejectAtItsCell)
         QString expected;
     } cases[] = {
         {"version", [](WorkbookCase &c) { c.moreSettings[1][1] = "2.0"; },
-         R"(:Settings!B8: error: version "2.0" does not match the template's version "2.1"; a run stops here)"},
+         R"(:Settings!B8: error: version "2.0" does not match the template's version "2.1"; a run stops here [version-mismatch])"},
         {"main program", [](WorkbookCase &c) { c.mainType = "Other"; },
-         R"(:Settings!B5: error: main program type "Other" is not defined in the template's MainCode; a run stops here)"},
+         R"(:Settings!B5: error: main program type "Other" is not defined in the template's MainCode; a run stops here [undefined-main-program])"},
         {"settings value", [](WorkbookCase &c) { c.moreSettings[0][1] = "abc"; },
-         R"(:Settings!B7: error: value "abc" is not accepted: Value of type (int) expected; a run uses the default "7")"},
+         R"(:Settings!B7: error: value "abc" is not accepted: Value of type (int) expected; a run uses the default "7" [value-rejected])"},
         {"signal value", [](WorkbookCase &c) { c.signalRows[2][3] = 12; },
-         R"(:Signals!D3: error: value "12" is not accepted: Value in range (1..9) expected; a run uses the default "1")"},
+         R"(:Signals!D3: error: value "12" is not accepted: Value in range (1..9) expected; a run uses the default "1" [value-rejected])"},
         {"signal type",
          [](WorkbookCase &c) {
              c.signalRows.push_back({"AI", QVariant(), "Amps", 1});
          },
-         R"(:Signals!A4: error: signal type "AI" is not defined in the template; a run skips this row)"},
+         R"(:Signals!A4: error: signal type "AI" is not defined in the template; a run skips this row [undefined-signal-type])"},
     };
     for (const auto &c : cases) {
         WorkbookCase w;

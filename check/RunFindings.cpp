@@ -1,0 +1,428 @@
+#include "check/RunFindings.h"
+
+#include "check/WorkbookFindings.h"
+#include "common/CommaText.h"
+#include "common/PlaceholderScan.h"
+#include "common/TextTrim.h"
+#include "expand/Provenance.h"
+#include "template/TemplateDiagnostics.h"
+
+#include <QHash>
+#include <QSet>
+#include <functional>
+
+namespace {
+
+// The cells a finding names beside its template place; the count of rows says the rest.
+constexpr std::size_t kCellsShown = 3;
+
+using Position = TemplateDiagnostics::Position;
+using MakeFinding = std::function<Finding(int rows)>;
+
+// One finding being gathered: its template place, the rows that meet it and their cells.
+struct Group {
+    Position at;
+    MakeFinding make;
+    std::vector<DiagnosticNote> notes;
+    QSet<int> rows;
+    std::vector<TriggerCell> cells;
+};
+
+bool isSplitting(QChar c)
+{
+    return c.unicode() <= 32 || c == u',' || c == u'"';
+}
+
+bool holdsSplitting(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), isSplitting);
+}
+
+// An IEC 61131-3 identifier: a letter or underscore, then letters, digits and single
+// underscores.
+bool isIdentifier(const QString &name)
+{
+    if (name.isEmpty() || name[0].isDigit())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        const bool word = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+                          (c >= u'0' && c <= u'9') || c == u'_';
+        if (!word || (c == u'_' && i > 0 && name[i - 1] == u'_'))
+            return false;
+    }
+    return true;
+}
+
+// A variable's name as the project database compares it: ASCII letters in upper case.
+QString nameKey(const QString &name)
+{
+    QString key = name;
+    for (QChar &c : key)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - u'a' + u'A');
+    return key;
+}
+
+class RunReader {
+public:
+    RunReader(const GenerationProvenance &run, const RunFindingPlaces &places,
+              const DiagnosticList &templateFindings)
+        : m_run(run), m_places(places), m_source(places.templateFile, places.templateSource)
+    {
+        for (const Diagnostic &d : templateFindings.items()) {
+            if (d.file != places.templateFile || !d.sheet.isEmpty())
+                continue;
+            m_reported.insert(QStringLiteral("%1:%2").arg(d.line).arg(d.column));
+            m_reported.insert(QStringLiteral("%1:%2").arg(d.line).arg(d.id));
+            m_reportedIds.insert(d.id);
+            if (const qsizetype at = m_source.offsetOf({d.line, d.column}); at >= 0)
+                m_reportedOffsets.push_back(at);
+        }
+        std::sort(m_reportedOffsets.begin(), m_reportedOffsets.end());
+        m_sheet = run.signalSheetName.isEmpty() ? QStringLiteral("Sheet%1").arg(run.signalSheet)
+                                                : run.signalSheetName;
+    }
+
+    DiagnosticList read()
+    {
+        placeholders();
+        declarations();
+        duplicates();
+        disabledRows();
+        blockNames();
+        return finished();
+    }
+
+private:
+    void placeholders();
+    void placeholdersOf(const ProgramRecord &program, LineList list);
+    void declarations();
+    void declarationOf(const QString &line, const Origin &origin);
+    void duplicates();
+    void disabledRows();
+    void blockNames();
+    DiagnosticList finished() const;
+
+    void add(const QString &key, Position at, const MakeFinding &make, int row,
+             const TriggerCell &cell, std::vector<DiagnosticNote> notes = {});
+    Position elementStart(int element) const;
+    // The element's source as offsets into the text: its start tag and content up to its end
+    // tag; -1 for both when its place is not known.
+    std::pair<qsizetype, qsizetype> elementRange(int element) const;
+    Position textIn(int element, const QString &text) const;
+    bool templateSaysIn(int element) const;
+    const CellRead *cellBringing(const Origin &o, const QString &text) const;
+    bool runLeaves(const Origin &o) const;
+    TriggerCell cell(int row, int column) const { return {m_places.workbookFile, m_sheet, row, column}; }
+    // The cell of the row whose value `text` holds; the row's type cell when none does.
+    TriggerCell cellIn(int row, const QString &text) const;
+
+    const GenerationProvenance &m_run;
+    const RunFindingPlaces &m_places;
+    TemplateDiagnostics m_source;
+    QString m_sheet;
+    QSet<QString> m_reported; // "line:column" and "line:id" of the template check's findings
+    QSet<QString> m_reportedIds;
+    std::vector<qsizetype> m_reportedOffsets; // the same findings' places, ascending
+    QHash<QString, std::size_t> m_groupIndex;
+    std::vector<Group> m_groups;
+};
+
+void RunReader::add(const QString &key, Position at, const MakeFinding &make, int row,
+                    const TriggerCell &trigger, std::vector<DiagnosticNote> notes)
+{
+    auto found = m_groupIndex.constFind(key);
+    if (found == m_groupIndex.cend()) {
+        found = m_groupIndex.insert(key, m_groups.size());
+        m_groups.push_back({at, make, std::move(notes), {}, {}});
+    }
+    Group &g = m_groups[*found];
+    if (row < 0 || g.rows.contains(row))
+        return;
+    g.rows.insert(row);
+    if (g.cells.size() < kCellsShown && trigger.column > 0)
+        g.cells.push_back(trigger);
+}
+
+Position RunReader::elementStart(int element) const
+{
+    if (element < 0 || std::size_t(element) >= m_run.elements.size())
+        return {};
+    const ProvenanceElement &e = m_run.elements[std::size_t(element)];
+    return {e.line, e.column};
+}
+
+std::pair<qsizetype, qsizetype> RunReader::elementRange(int element) const
+{
+    const qsizetype from = m_source.offsetOf(elementStart(element));
+    if (from < 0)
+        return {-1, -1};
+    const QString &source = m_source.text();
+    const QString name = m_run.elements[std::size_t(element)].path.section(u'/', -1);
+    qsizetype end = source.indexOf(QStringLiteral("</") + name, from);
+    const qsizetype next = source.indexOf(u'<' + name, from + 1);
+    if (end < 0 || (next >= 0 && next < end))
+        end = next;
+    return {from, end < 0 ? source.size() : end};
+}
+
+// Where `text` stands in the element's own source; the element's start when it is not there,
+// as for a value a cell brought in.
+Position RunReader::textIn(int element, const QString &text) const
+{
+    const auto [from, end] = elementRange(element);
+    if (from < 0)
+        return elementStart(element);
+    const qsizetype found = m_source.text().indexOf(text, from);
+    return found >= 0 && found < end ? m_source.positionOf(found) : elementStart(element);
+}
+
+// Whether the template check found something in the element: what a run then leaves there
+// has that finding as its cause.
+bool RunReader::templateSaysIn(int element) const
+{
+    const auto [from, end] = elementRange(element);
+    const auto first = std::lower_bound(m_reportedOffsets.begin(), m_reportedOffsets.end(), from);
+    return from >= 0 && first != m_reportedOffsets.end() && *first < end;
+}
+
+TriggerCell RunReader::cellIn(int row, const QString &text) const
+{
+    if (const SignalRowRecord *r = m_run.row(row)) {
+        for (const CellRead &c : r->cells)
+            if (!c.value.isEmpty() && text.contains(c.value))
+                return cell(row, c.column);
+    }
+    return cell(row, m_places.typeColumn);
+}
+
+void RunReader::placeholders()
+{
+    for (const ProgramRecord &program : m_run.programs) {
+        if (!program.written)
+            continue;
+        for (const LineList list : {LineList::Code, LineList::Global, LineList::Retain, LineList::Local})
+            placeholdersOf(program, list);
+    }
+}
+
+// The cell of the line's row whose value brought `text` into it; null when none did.
+const CellRead *RunReader::cellBringing(const Origin &o, const QString &text) const
+{
+    const SignalRowRecord *r = o.row >= 0 ? m_run.row(o.row) : nullptr;
+    if (!r)
+        return nullptr;
+    const auto found = std::find_if(r->cells.begin(), r->cells.end(),
+                                    [&](const CellRead &c) { return c.value.contains(text); });
+    return found == r->cells.end() ? nullptr : &*found;
+}
+
+// Whether a placeholder on a line of this origin that no cell brought is the run's doing: a
+// line made for a signal row from a signal type's code or variables, where the template check
+// found nothing. Other lines are the template's own text, where a placeholder left is a marker
+// or the template check's finding.
+bool RunReader::runLeaves(const Origin &o) const
+{
+    const bool signalLine = o.kind == OriginKind::SignalCode || o.kind == OriginKind::BlockCode ||
+                            o.kind == OriginKind::SignalVariable;
+    return o.row >= 0 && signalLine && !templateSaysIn(o.element);
+}
+
+void RunReader::placeholdersOf(const ProgramRecord &program, LineList list)
+{
+    const QStringList &lines = program.list(list);
+    const std::vector<std::int32_t> &origins = program.originsOf(list);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString &line = lines[i];
+        if (!line.contains(QStringLiteral("%%")))
+            continue;
+        const Origin &o =
+            m_run.origin(std::size_t(i) < origins.size() ? origins[std::size_t(i)] : -1);
+        qsizetype at = 0;
+        // Each pass moves past the placeholder it found, so the loop ends with the line.
+        while (at < line.size()) {
+            qsizetype length = 0;
+            QString name, argument;
+            NextPlaceholder(line, at, length, name, argument);
+            if (length == 0)
+                break;
+            const QString text = line.mid(at, length);
+            at += length;
+            // A value a cell brought in is one cause wherever the row puts it.
+            const CellRead *brought = cellBringing(o, text);
+            if (!brought && !runLeaves(o))
+                continue;
+            const QString key = brought ? QStringLiteral("placeholder\x1fcell %1").arg(brought->column)
+                                        : QString::number(o.element);
+            add(QStringLiteral("placeholder\x1f%1\x1f%2").arg(key, text), textIn(o.element, text),
+                [text, name = program.name](int rows) {
+                    return WorkbookFinding::placeholderLeftByRun(text, name, rows);
+                },
+                o.row, brought ? cell(o.row, brought->column) : cellIn(o.row, text));
+        }
+    }
+}
+
+void RunReader::declarations()
+{
+    for (const ProgramRecord &program : m_run.programs) {
+        if (!program.written)
+            continue;
+        for (const LineList list : {LineList::Global, LineList::Retain, LineList::Local}) {
+            const QStringList &lines = program.list(list);
+            const std::vector<std::int32_t> &origins = program.originsOf(list);
+            for (qsizetype i = 0; i < lines.size() && std::size_t(i) < origins.size(); ++i)
+                declarationOf(lines[i], m_run.origin(origins[std::size_t(i)]));
+        }
+    }
+}
+
+// A declaration a signal row filled: its name emptied by an empty cell, or its fields split
+// by a cell's value that no field reads back whole.
+void RunReader::declarationOf(const QString &line, const Origin &origin)
+{
+    const SignalRowRecord *r = origin.row >= 0 ? m_run.row(origin.row) : nullptr;
+    if (!r)
+        return;
+    const QStringList fields = splitCommaText(line);
+    const Position at = elementStart(origin.element);
+    const QString element = QString::number(origin.element);
+    if (fields.isEmpty() || trimText(fields[0]).isEmpty()) {
+        const auto empty = std::find_if(r->cells.begin(), r->cells.end(),
+                                        [](const CellRead &c) { return trimText(c.value).isEmpty(); });
+        const QString name = empty == r->cells.end() ? QStringLiteral("the row") : empty->name;
+        add(QStringLiteral("empty\x1f") + element, at,
+            [name](int rows) { return WorkbookFinding::declarationNameEmpty(name, rows); }, r->row,
+            cell(r->row, empty == r->cells.end() ? m_places.typeColumn : empty->column));
+        return;
+    }
+    for (const CellRead &c : r->cells) {
+        if (c.value.isEmpty() || !holdsSplitting(c.value) || !line.contains(c.value))
+            continue;
+        const bool whole = std::any_of(fields.begin(), fields.end(),
+                                       [&](const QString &f) { return f.contains(c.value); });
+        if (whole)
+            continue;
+        add(QStringLiteral("split\x1f") + element, at,
+            [value = c.value, name = c.name](int rows) {
+                return WorkbookFinding::declarationSplit(value, name, rows);
+            },
+            r->row, cell(r->row, c.column));
+        return;
+    }
+}
+
+void RunReader::duplicates()
+{
+    struct Declared {
+        Origin origin;
+    };
+    QHash<QString, QHash<QString, Declared>> groups; // group -> name key -> first declaration
+    for (const ProgramRecord &program : m_run.programs) {
+        if (!program.written)
+            continue;
+        const std::pair<LineList, QString> lists[] = {
+            {LineList::Global, QStringLiteral("(Global)")},
+            {LineList::Retain, QStringLiteral("(Retain)")},
+            {LineList::Local, program.name},
+        };
+        for (const auto &[list, groupName] : lists) {
+            QHash<QString, Declared> &group = groups[groupName];
+            const QStringList &lines = program.list(list);
+            const std::vector<std::int32_t> &origins = program.originsOf(list);
+            for (qsizetype i = 0; i < lines.size() && std::size_t(i) < origins.size(); ++i) {
+                const QStringList fields = splitCommaText(lines[i]);
+                const QString name = fields.value(0);
+                if (trimText(name).isEmpty())
+                    continue;
+                const Origin &o = m_run.origin(origins[std::size_t(i)]);
+                const auto first = group.constFind(nameKey(name));
+                if (first == group.cend()) {
+                    group.insert(nameKey(name), {o});
+                    continue;
+                }
+                if (o.row < 0 && first->origin.row < 0)
+                    continue; // the template alone declares both: the template check's
+                const Position was = elementStart(first->origin.element);
+                std::vector<DiagnosticNote> notes;
+                if (was.line > 0)
+                    notes.push_back({m_places.templateFile, was.line, was.column,
+                                     QStringLiteral("first declared here")});
+                add(QStringLiteral("twice\x1f%1\x1f%2\x1f%3")
+                        .arg(o.element)
+                        .arg(first->origin.element)
+                        .arg(groupName),
+                    elementStart(o.element),
+                    [name, groupName](int rows) {
+                        return WorkbookFinding::declaredTwice(name, groupName, rows);
+                    },
+                    o.row >= 0 ? o.row : first->origin.row,
+                    cellIn(o.row >= 0 ? o.row : first->origin.row, name), std::move(notes));
+            }
+        }
+    }
+}
+
+void RunReader::disabledRows()
+{
+    if (m_places.disableColumn <= 0 || m_reportedIds.contains(QStringLiteral("all-rows-disabled")))
+        return;
+    std::vector<int> disabled;
+    for (const SignalRowRecord &r : m_run.rows) {
+        if (r.outcome == RowOutcome::Expanded || r.outcome == RowOutcome::UnknownType)
+            return;
+        if (r.outcome == RowOutcome::Disabled)
+            disabled.push_back(r.row);
+    }
+    if (disabled.empty())
+        return;
+    const QString &source = m_source.text();
+    qsizetype at = source.indexOf(QStringLiteral("<RowDisableColon"));
+    if (at < 0)
+        at = source.indexOf(QStringLiteral("<SignalTypes"));
+    const Position place = at >= 0 ? m_source.positionOf(at) : Position{};
+    const int column = m_places.disableColumn;
+    const int count = int(disabled.size());
+    for (const int row : disabled)
+        add(QStringLiteral("disabled"), place,
+            [column, count](int) { return WorkbookFinding::rowsAllDisabled(column, count); }, row,
+            cell(row, column));
+}
+
+void RunReader::blockNames()
+{
+    for (const BlockRecord &b : m_run.blocks) {
+        if (isIdentifier(b.name))
+            continue;
+        add(QStringLiteral("block\x1f%1\x1f%2").arg(b.element).arg(b.option),
+            elementStart(b.element),
+            [name = b.name](int rows) { return WorkbookFinding::blockNameNotIdentifier(name, rows); },
+            b.row, cellIn(b.row, b.option));
+    }
+}
+
+DiagnosticList RunReader::finished() const
+{
+    DiagnosticList list;
+    for (const Group &g : m_groups) {
+        const Finding f = g.make(int(g.rows.size()));
+        if (g.at.line > 0 && (m_reported.contains(QStringLiteral("%1:%2").arg(g.at.line).arg(g.at.column)) ||
+                              m_reported.contains(QStringLiteral("%1:%2").arg(g.at.line).arg(f.id))))
+            continue; // the template check reports this place already
+        Diagnostic d{m_places.templateFile, g.at.line, g.at.column, QString(), f.severity, f.message};
+        d.id = f.id;
+        d.notes = g.notes;
+        d.cells = g.cells;
+        list.add(std::move(d));
+    }
+    return list;
+}
+
+} // namespace
+
+DiagnosticList FindingsOfRun(const GenerationProvenance &run, const RunFindingPlaces &places,
+                             const DiagnosticList &templateFindings)
+{
+    return RunReader(run, places, templateFindings).read();
+}
