@@ -40,7 +40,8 @@ bool sameFile(const QString &a, const QString &b)
 // The workbook active in `excel` against the template read from `source`.
 void checkWorkbook(WorkbookComponent &excel, const QString &workbookPath,
                    const QString &templatePath, const QByteArray &source,
-                   const TemplateModel &model, const SignalSheetState &sheet, DiagnosticList &list)
+                   const TemplateModel &model, const SignalSheetState &sheet, DiagnosticList &list,
+                   SignalRowCheck rows = SignalRowCheck::Read)
 {
     try {
         QString b2;
@@ -58,7 +59,7 @@ void checkWorkbook(WorkbookComponent &excel, const QString &workbookPath,
         list.append(CheckWorkbookAgainstTemplate(
             excel, workbookPath,
             document.documentElement().firstChildElement(QStringLiteral("VersionInfo")), model,
-            sheet));
+            sheet, rows));
     } catch (const Failure &e) {
         list.add({workbookPath, 0, 0, QString(), Severity::Error, e.message()});
     }
@@ -104,11 +105,11 @@ DiagnosticList CheckTemplateAndWorkbook(const QString &templatePath, const QStri
 }
 
 DiagnosticList CheckTemplateAndActiveWorkbook(WorkbookComponent &excel, const QString &workbookPath,
-                                              const QString &templatePath)
+                                              const QString &templatePath, SignalRowCheck rows)
 {
     return checkTemplateThen(templatePath, [&](const QByteArray &source, const TemplateModel &model,
                                                const SignalSheetState &sheet,
                                                DiagnosticList &list) {
-        checkWorkbook(excel, workbookPath, templatePath, source, model, sheet, list);
+        checkWorkbook(excel, workbookPath, templatePath, source, model, sheet, list, rows);
     });
 }

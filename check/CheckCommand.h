@@ -1,5 +1,6 @@
 #pragma once
 
+#include "check/WorkbookCheck.h"
 #include "common/Diagnostics.h"
 
 #include <QString>
@@ -13,4 +14,5 @@ DiagnosticList CheckTemplateAndWorkbook(const QString &templatePath, const QStri
 // The same with the workbook active in `excel` (attached and chosen by the caller, as a run
 // does with "Use active sheet"), read through that component; `workbookPath` names it.
 DiagnosticList CheckTemplateAndActiveWorkbook(WorkbookComponent &excel, const QString &workbookPath,
-                                              const QString &templatePath);
+                                              const QString &templatePath,
+                                              SignalRowCheck rows = SignalRowCheck::Read);

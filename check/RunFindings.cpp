@@ -9,7 +9,10 @@
 
 #include <QHash>
 #include <QSet>
+#include <deque>
 #include <functional>
+#include <tuple>
+#include <unordered_map>
 
 namespace {
 
@@ -54,15 +57,51 @@ bool isIdentifier(const QString &name)
     return true;
 }
 
-// A variable's name as the project database compares it: ASCII letters in upper case.
-QString nameKey(const QString &name)
+// The first field of a comma text, as splitCommaText reads it: a view into the line, or, for
+// a quoted field (rare in a declaration), into its reading kept in `kept`.
+QStringView firstField(const QString &line, std::deque<QString> &kept)
 {
-    QString key = name;
-    for (QChar &c : key)
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - u'a' + u'A');
-    return key;
+    qsizetype start = 0;
+    while (start < line.size() && line[start].unicode() <= 32)
+        ++start;
+    if (start < line.size() && line[start] == u'"') {
+        kept.push_back(splitCommaText(line).value(0));
+        return kept.back();
+    }
+    qsizetype end = start;
+    while (end < line.size() && line[end].unicode() > 32 && line[end] != u',')
+        ++end;
+    return QStringView(line).mid(start, end - start);
 }
+
+// Variable names as the project database compares them: ASCII letters without regard to case.
+char16_t folded(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u >= u'a' && u <= u'z' ? char16_t(u - u'a' + u'A') : u;
+}
+
+struct FoldedHash {
+    std::size_t operator()(QStringView name) const
+    {
+        std::size_t h = 1469598103934665603ull;
+        for (const QChar c : name)
+            h = (h ^ folded(c)) * 1099511628211ull;
+        return h;
+    }
+};
+
+struct FoldedEqual {
+    bool operator()(QStringView a, QStringView b) const
+    {
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(),
+                          [](QChar x, QChar y) { return folded(x) == folded(y); });
+    }
+};
+
+// The first declaration of each name in one variable group; the names view the record's lines.
+using NameMap = std::unordered_map<QStringView, Origin, FoldedHash, FoldedEqual>;
 
 class RunReader {
 public:
@@ -88,20 +127,23 @@ public:
     {
         placeholders();
         declarations();
-        duplicates();
         disabledRows();
         blockNames();
-        return finished();
+        DiagnosticList list = finished();
+        if (!m_places.signalRowsChecked)
+            rowFindings(list);
+        return list;
     }
 
 private:
     void placeholders();
     void placeholdersOf(const ProgramRecord &program, LineList list);
     void declarations();
-    void declarationOf(const QString &line, const Origin &origin);
-    void duplicates();
+    void declarationOf(const QString &line, QStringView name, const Origin &origin);
+    void declaredOnce(QStringView name, const Origin &o, const QString &groupName, NameMap &names);
     void disabledRows();
     void blockNames();
+    void rowFindings(DiagnosticList &list) const;
     DiagnosticList finished() const;
 
     void add(const QString &key, Position at, const MakeFinding &make, int row,
@@ -114,7 +156,10 @@ private:
     bool templateSaysIn(int element) const;
     const CellRead *cellBringing(const Origin &o, const QString &text) const;
     bool runLeaves(const Origin &o) const;
-    TriggerCell cell(int row, int column) const { return {m_places.workbookFile, m_sheet, row, column}; }
+    TriggerCell cell(int row, int column) const
+    {
+        return {m_places.workbookFile, m_sheet, row, column};
+    }
     // The cell of the row whose value `text` holds; the row's type cell when none does.
     TriggerCell cellIn(int row, const QString &text) const;
 
@@ -202,7 +247,8 @@ void RunReader::placeholders()
     for (const ProgramRecord &program : m_run.programs) {
         if (!program.written)
             continue;
-        for (const LineList list : {LineList::Code, LineList::Global, LineList::Retain, LineList::Local})
+        for (const LineList list :
+             {LineList::Code, LineList::Global, LineList::Retain, LineList::Local})
             placeholdersOf(program, list);
     }
 }
@@ -235,7 +281,9 @@ void RunReader::placeholdersOf(const ProgramRecord &program, LineList list)
     const std::vector<std::int32_t> &origins = program.originsOf(list);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString &line = lines[i];
-        if (!line.contains(QStringLiteral("%%")))
+        // A search for one character is the fast one; most lines hold no '%' at all.
+        const qsizetype percent = line.indexOf(u'%');
+        if (percent < 0 || line.indexOf(QStringLiteral("%%"), percent) < 0)
             continue;
         const Origin &o =
             m_run.origin(std::size_t(i) < origins.size() ? origins[std::size_t(i)] : -1);
@@ -253,9 +301,11 @@ void RunReader::placeholdersOf(const ProgramRecord &program, LineList list)
             const CellRead *brought = cellBringing(o, text);
             if (!brought && !runLeaves(o))
                 continue;
-            const QString key = brought ? QStringLiteral("placeholder\x1fcell %1").arg(brought->column)
-                                        : QString::number(o.element);
-            add(QStringLiteral("placeholder\x1f%1\x1f%2").arg(key, text), textIn(o.element, text),
+            const QString key = brought
+                                    ? QStringLiteral("placeholder\x1fcell %1").arg(brought->column)
+                                    : QString::number(o.element);
+            add(
+                QStringLiteral("placeholder\x1f%1\x1f%2").arg(key, text), textIn(o.element, text),
                 [text, name = program.name](int rows) {
                     return WorkbookFinding::placeholderLeftByRun(text, name, rows);
                 },
@@ -266,102 +316,89 @@ void RunReader::placeholdersOf(const ProgramRecord &program, LineList list)
 
 void RunReader::declarations()
 {
+    std::deque<QString> kept; // quoted first fields, read whole; the names below view them
+    NameMap global, retain;
     for (const ProgramRecord &program : m_run.programs) {
         if (!program.written)
             continue;
-        for (const LineList list : {LineList::Global, LineList::Retain, LineList::Local}) {
+        NameMap local;
+        const std::tuple<LineList, QString, NameMap *> lists[] = {
+            {LineList::Global, QStringLiteral("(Global)"), &global},
+            {LineList::Retain, QStringLiteral("(Retain)"), &retain},
+            {LineList::Local, program.name, &local},
+        };
+        for (const auto &[list, groupName, names] : lists) {
             const QStringList &lines = program.list(list);
             const std::vector<std::int32_t> &origins = program.originsOf(list);
-            for (qsizetype i = 0; i < lines.size() && std::size_t(i) < origins.size(); ++i)
-                declarationOf(lines[i], m_run.origin(origins[std::size_t(i)]));
+            for (qsizetype i = 0; i < lines.size() && std::size_t(i) < origins.size(); ++i) {
+                const Origin &o = m_run.origin(origins[std::size_t(i)]);
+                const QStringView name = firstField(lines[i], kept);
+                declarationOf(lines[i], name, o);
+                if (!name.trimmed().isEmpty())
+                    declaredOnce(name, o, groupName, *names);
+            }
         }
     }
 }
 
 // A declaration a signal row filled: its name emptied by an empty cell, or its fields split
 // by a cell's value that no field reads back whole.
-void RunReader::declarationOf(const QString &line, const Origin &origin)
+void RunReader::declarationOf(const QString &line, QStringView name, const Origin &origin)
 {
     const SignalRowRecord *r = origin.row >= 0 ? m_run.row(origin.row) : nullptr;
     if (!r)
         return;
-    const QStringList fields = splitCommaText(line);
-    const Position at = elementStart(origin.element);
-    const QString element = QString::number(origin.element);
-    if (fields.isEmpty() || trimText(fields[0]).isEmpty()) {
-        const auto empty = std::find_if(r->cells.begin(), r->cells.end(),
-                                        [](const CellRead &c) { return trimText(c.value).isEmpty(); });
-        const QString name = empty == r->cells.end() ? QStringLiteral("the row") : empty->name;
-        add(QStringLiteral("empty\x1f") + element, at,
-            [name](int rows) { return WorkbookFinding::declarationNameEmpty(name, rows); }, r->row,
-            cell(r->row, empty == r->cells.end() ? m_places.typeColumn : empty->column));
+    if (name.trimmed().isEmpty()) {
+        const auto empty = std::find_if(r->cells.begin(), r->cells.end(), [](const CellRead &c) {
+            return trimText(c.value).isEmpty();
+        });
+        const QString cellName = empty == r->cells.end() ? QStringLiteral("the row") : empty->name;
+        add(
+            QStringLiteral("empty\x1f%1").arg(origin.element), elementStart(origin.element),
+            [cellName](int rows) { return WorkbookFinding::declarationNameEmpty(cellName, rows); },
+            r->row, cell(r->row, empty == r->cells.end() ? m_places.typeColumn : empty->column));
         return;
     }
     for (const CellRead &c : r->cells) {
         if (c.value.isEmpty() || !holdsSplitting(c.value) || !line.contains(c.value))
             continue;
+        const QStringList fields = splitCommaText(line);
         const bool whole = std::any_of(fields.begin(), fields.end(),
                                        [&](const QString &f) { return f.contains(c.value); });
         if (whole)
             continue;
-        add(QStringLiteral("split\x1f") + element, at,
-            [value = c.value, name = c.name](int rows) {
-                return WorkbookFinding::declarationSplit(value, name, rows);
+        add(
+            QStringLiteral("split\x1f%1").arg(origin.element), elementStart(origin.element),
+            [value = c.value, cellName = c.name](int rows) {
+                return WorkbookFinding::declarationSplit(value, cellName, rows);
             },
             r->row, cell(r->row, c.column));
         return;
     }
 }
 
-void RunReader::duplicates()
+// A name declared a second time in its group, when a signal row made either declaration (the
+// template's own twins are the template check's).
+void RunReader::declaredOnce(QStringView name, const Origin &o, const QString &groupName,
+                             NameMap &names)
 {
-    struct Declared {
-        Origin origin;
-    };
-    QHash<QString, QHash<QString, Declared>> groups; // group -> name key -> first declaration
-    for (const ProgramRecord &program : m_run.programs) {
-        if (!program.written)
-            continue;
-        const std::pair<LineList, QString> lists[] = {
-            {LineList::Global, QStringLiteral("(Global)")},
-            {LineList::Retain, QStringLiteral("(Retain)")},
-            {LineList::Local, program.name},
-        };
-        for (const auto &[list, groupName] : lists) {
-            QHash<QString, Declared> &group = groups[groupName];
-            const QStringList &lines = program.list(list);
-            const std::vector<std::int32_t> &origins = program.originsOf(list);
-            for (qsizetype i = 0; i < lines.size() && std::size_t(i) < origins.size(); ++i) {
-                const QStringList fields = splitCommaText(lines[i]);
-                const QString name = fields.value(0);
-                if (trimText(name).isEmpty())
-                    continue;
-                const Origin &o = m_run.origin(origins[std::size_t(i)]);
-                const auto first = group.constFind(nameKey(name));
-                if (first == group.cend()) {
-                    group.insert(nameKey(name), {o});
-                    continue;
-                }
-                if (o.row < 0 && first->origin.row < 0)
-                    continue; // the template alone declares both: the template check's
-                const Position was = elementStart(first->origin.element);
-                std::vector<DiagnosticNote> notes;
-                if (was.line > 0)
-                    notes.push_back({m_places.templateFile, was.line, was.column,
-                                     QStringLiteral("first declared here")});
-                add(QStringLiteral("twice\x1f%1\x1f%2\x1f%3")
-                        .arg(o.element)
-                        .arg(first->origin.element)
-                        .arg(groupName),
-                    elementStart(o.element),
-                    [name, groupName](int rows) {
-                        return WorkbookFinding::declaredTwice(name, groupName, rows);
-                    },
-                    o.row >= 0 ? o.row : first->origin.row,
-                    cellIn(o.row >= 0 ? o.row : first->origin.row, name), std::move(notes));
-            }
-        }
-    }
+    const auto [first, isNew] = names.try_emplace(name, o);
+    if (isNew || (o.row < 0 && first->second.row < 0))
+        return;
+    const Origin &was = first->second;
+    const Position wasAt = elementStart(was.element);
+    std::vector<DiagnosticNote> notes;
+    if (wasAt.line > 0)
+        notes.push_back({m_places.templateFile, wasAt.line, wasAt.column,
+                         QStringLiteral("first declared here")});
+    const int row = o.row >= 0 ? o.row : was.row;
+    add(
+        QStringLiteral("twice\x1f%1\x1f%2\x1f%3").arg(o.element).arg(was.element).arg(groupName),
+        elementStart(o.element),
+        [variable = name.toString(), groupName](int rows) {
+            return WorkbookFinding::declaredTwice(variable, groupName, rows);
+        },
+        row, cellIn(row, name.toString()), std::move(notes));
 }
 
 void RunReader::disabledRows()
@@ -385,7 +422,8 @@ void RunReader::disabledRows()
     const int column = m_places.disableColumn;
     const int count = int(disabled.size());
     for (const int row : disabled)
-        add(QStringLiteral("disabled"), place,
+        add(
+            QStringLiteral("disabled"), place,
             [column, count](int) { return WorkbookFinding::rowsAllDisabled(column, count); }, row,
             cell(row, column));
 }
@@ -395,10 +433,31 @@ void RunReader::blockNames()
     for (const BlockRecord &b : m_run.blocks) {
         if (isIdentifier(b.name))
             continue;
-        add(QStringLiteral("block\x1f%1\x1f%2").arg(b.element).arg(b.option),
+        add(
+            QStringLiteral("block\x1f%1\x1f%2").arg(b.element).arg(b.option),
             elementStart(b.element),
-            [name = b.name](int rows) { return WorkbookFinding::blockNameNotIdentifier(name, rows); },
+            [name = b.name](int rows) {
+                return WorkbookFinding::blockNameNotIdentifier(name, rows);
+            },
             b.row, cellIn(b.row, b.option));
+    }
+}
+
+void RunReader::rowFindings(DiagnosticList &list) const
+{
+    const auto atCell = [&](int row, int column, const Finding &f) {
+        Diagnostic d{m_places.workbookFile, row, column, m_sheet, f.severity, f.message};
+        d.id = f.id;
+        list.add(std::move(d));
+    };
+    for (const SignalRowRecord &r : m_run.rows) {
+        if (r.outcome != RowOutcome::Expanded && r.outcome != RowOutcome::UnknownType)
+            continue;
+        if (r.outcome == RowOutcome::UnknownType)
+            atCell(r.row, m_places.typeColumn, WorkbookFinding::undefinedSignalType(r.type));
+        for (const RejectedValue &v : r.rejected)
+            atCell(r.row, v.column,
+                   WorkbookFinding::valueRejected(v.value, v.reason, v.replacement));
     }
 }
 
@@ -407,10 +466,12 @@ DiagnosticList RunReader::finished() const
     DiagnosticList list;
     for (const Group &g : m_groups) {
         const Finding f = g.make(int(g.rows.size()));
-        if (g.at.line > 0 && (m_reported.contains(QStringLiteral("%1:%2").arg(g.at.line).arg(g.at.column)) ||
-                              m_reported.contains(QStringLiteral("%1:%2").arg(g.at.line).arg(f.id))))
+        if (g.at.line > 0 &&
+            (m_reported.contains(QStringLiteral("%1:%2").arg(g.at.line).arg(g.at.column)) ||
+             m_reported.contains(QStringLiteral("%1:%2").arg(g.at.line).arg(f.id))))
             continue; // the template check reports this place already
-        Diagnostic d{m_places.templateFile, g.at.line, g.at.column, QString(), f.severity, f.message};
+        Diagnostic d{
+            m_places.templateFile, g.at.line, g.at.column, QString(), f.severity, f.message};
         d.id = f.id;
         d.notes = g.notes;
         d.cells = g.cells;

@@ -14,6 +14,9 @@ struct RunFindingPlaces {
     QString workbookFile;      // as the diagnostics name it
     int typeColumn = 0;        // the signal type's column, from 1
     int disableColumn = 0;     // the disable column, from 1; 0 for none
+    // Whether the workbook check read the signal rows itself; when not, the run's record
+    // gives their findings: rows of a type the template lacks, cells a user input rejected.
+    bool signalRowsChecked = true;
 };
 
 // What one run of the template over the workbook made wrongly, read from the run's
@@ -23,5 +26,7 @@ struct RunFindingPlaces {
 // that makes it, with the first workbook cells that trigger it and the number of rows; one
 // template place gives one finding however many rows meet it. A place `templateFindings`
 // already reports (at the same column, or of the same kind on the same line) is left to it.
+// Unless the workbook check read the signal rows, the record's rows of unknown types and
+// rejected cells are reported at their cells, as that check words them.
 DiagnosticList FindingsOfRun(const GenerationProvenance &run, const RunFindingPlaces &places,
                              const DiagnosticList &templateFindings);

@@ -145,12 +145,13 @@ struct WorkbookChecker {
 DiagnosticList CheckWorkbookAgainstTemplate(WorkbookComponent &excel, const QString &name,
                                             const QDomElement &versionInfo,
                                             const TemplateModel &model,
-                                            const SignalSheetState &sheet)
+                                            const SignalSheetState &sheet, SignalRowCheck rows)
 {
     WorkbookChecker checker{excel, name, model, sheet, {}};
     checker.version(versionInfo);
     checker.mainProgram();
-    checker.signalSheet();
+    if (rows == SignalRowCheck::Read)
+        checker.signalSheet();
     return checker.list;
 }
 

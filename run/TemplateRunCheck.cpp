@@ -2,6 +2,8 @@
 
 #include "check/CheckCommand.h"
 #include "check/RunFindings.h"
+#include "check/WorkbookFindings.h"
+#include "common/Failure.h"
 #include "common/RunLog.h"
 #include "common/UserPrompts.h"
 #include "expand/ProvenanceRecorder.h"
@@ -14,6 +16,9 @@
 #include <QFile>
 
 namespace {
+
+// What the run logs when it cannot read the signal sheet, before the reason.
+const QString kSheetUnreadable = QStringLiteral("Exel Sheet parsing error:");
 
 // A dry run shows no message boxes: what it would say, the checks say in their own words.
 struct SilentPrompts final : UserPrompts {
@@ -37,6 +42,19 @@ DiagnosticList followRun(WorkbookComponent &excel, const WorkbookChooser &choose
     const std::vector<GenerationProvenance> runs = provenance.takeRuns();
     if (runs.empty())
         return {};
+    DiagnosticList list;
+    // The signal rows were left to the run: a sheet it could not read is said here.
+    for (const qsizetype line : log.errorLines()) {
+        const QString text = log.lines().value(line);
+        const qsizetype at = text.indexOf(kSheetUnreadable);
+        if (at >= 0) {
+            const Finding f =
+                WorkbookFinding::signalSheetUnreadable(text.mid(at + kSheetUnreadable.size()));
+            Diagnostic d{workbookPath, 0, 0, QString(), f.severity, f.message};
+            d.id = f.id;
+            list.add(std::move(d));
+        }
+    }
     QFile file(templatePath);
     RunFindingPlaces places;
     places.templateFile = templatePath;
@@ -45,7 +63,9 @@ DiagnosticList followRun(WorkbookComponent &excel, const WorkbookChooser &choose
     places.workbookFile = workbookPath;
     places.typeColumn = state.SignalSheet.SignalTypeColon + 1;
     places.disableColumn = std::max(state.SignalSheet.RowDisableColon + 1, 0);
-    return FindingsOfRun(runs.front(), places, found);
+    places.signalRowsChecked = false;
+    list.append(FindingsOfRun(runs.front(), places, found));
+    return list;
 }
 
 // The run is followed only when the checks found the template readable and the workbook open:
@@ -60,12 +80,21 @@ bool runCanFollow(const DiagnosticList &list)
 
 DiagnosticList CheckTemplateFollowingRun(const QString &templatePath, const QString &workbookPath)
 {
-    DiagnosticList list = CheckTemplateAndWorkbook(templatePath, workbookPath);
-    if (workbookPath.isEmpty() || !runCanFollow(list))
-        return list;
+    if (workbookPath.isEmpty())
+        return CheckTemplateAndWorkbook(templatePath, workbookPath);
+    // Opened once for both: the run finds the workbook open and reads the cells the workbook
+    // check read, rather than unpacking and parsing the file again.
     FileWorkbooks excel;
-    list.append(followRun(excel, WorkbookChooser::forPath(workbookPath), workbookPath, templatePath,
-                          list));
+    try {
+        excel.Open(workbookPath);
+    } catch (const Failure &) {
+        return CheckTemplateAndWorkbook(templatePath, workbookPath); // says why it cannot be read
+    }
+    DiagnosticList list = CheckTemplateAndActiveWorkbook(excel, workbookPath, templatePath,
+                                                         SignalRowCheck::LeftToRun);
+    if (runCanFollow(list))
+        list.append(followRun(excel, WorkbookChooser::forPath(workbookPath), workbookPath,
+                              templatePath, list));
     return list;
 }
 
@@ -73,7 +102,8 @@ DiagnosticList CheckTemplateFollowingActiveRun(WorkbookComponent &excel,
                                                const QString &workbookPath,
                                                const QString &templatePath)
 {
-    DiagnosticList list = CheckTemplateAndActiveWorkbook(excel, workbookPath, templatePath);
+    DiagnosticList list = CheckTemplateAndActiveWorkbook(excel, workbookPath, templatePath,
+                                                         SignalRowCheck::LeftToRun);
     if (!runCanFollow(list))
         return list;
     list.append(followRun(excel, WorkbookChooser{}, workbookPath, templatePath, list));

@@ -89,45 +89,64 @@ bool hasLine(const QStringList &lines, const std::function<bool(const QStringLis
 }
 
 const FollowCase kCases[] = {
-    {"TagWithABlankSplitsTheDeclaration", [](QByteArray &, Rows &r) { r[1][2] = "S 1"; },
-     "declaration-fields-split", "<globalvar", {"Signals!C2"},
+    {"TagWithABlankSplitsTheDeclaration",
+     [](QByteArray &, Rows &r) { r[1][2] = "S 1"; },
+     "declaration-fields-split",
+     "<globalvar",
+     {"Signals!C2"},
      [](const Pair &p) {
          return hasLine(p.globals(), [](const QStringList &f) {
              return f.value(0) == u"S" && f.value(1) == u"1";
          });
      }},
-    {"EmptyTagLeavesTheDeclarationWithoutAName", [](QByteArray &, Rows &r) { r[2][2] = QVariant(); },
-     "declaration-name-empty", "<globalvar", {"Signals!C3"},
+    {"EmptyTagLeavesTheDeclarationWithoutAName",
+     [](QByteArray &, Rows &r) { r[2][2] = QVariant(); },
+     "declaration-name-empty",
+     "<globalvar",
+     {"Signals!C3"},
      [](const Pair &p) { return p.globals().filter(QRegularExpression("^,BOOL")).size() == 1; }},
     {"DescriptionWithAQuoteEndsItsField",
-     [](QByteArray &, Rows &r) { r[1][3] = "say \"hi\""; }, "declaration-fields-split",
-     "<globalvar", {"Signals!D2"},
+     [](QByteArray &, Rows &r) { r[1][3] = "say \"hi\""; },
+     "declaration-fields-split",
+     "<globalvar",
+     {"Signals!D2"},
      [](const Pair &p) {
          return hasLine(p.globals(), [](const QStringList &f) {
              return f.value(0) == u"S1" && !f.contains(QStringLiteral("say \"hi\""));
          });
      }},
-    {"SameTagInAnotherCaseIsDeclaredTwice", [](QByteArray &, Rows &r) { r[2][2] = "s1"; },
-     "duplicate-generated-variable", "<globalvar", {"Signals!C3"},
-     [](const Pair &p) {
-         return p.globals().filter(QRegularExpression("^[sS]1,")).size() == 2;
-     }},
+    {"SameTagInAnotherCaseIsDeclaredTwice",
+     [](QByteArray &, Rows &r) { r[2][2] = "s1"; },
+     "duplicate-generated-variable",
+     "<globalvar",
+     {"Signals!C3"},
+     [](const Pair &p) { return p.globals().filter(QRegularExpression("^[sS]1,")).size() == 2; }},
     {"EveryRowDisabledGeneratesNothing",
      [](QByteArray &, Rows &r) {
          r[1][1] = "x";
          r[2][1] = "x";
      },
-     "all-rows-disabled", "<RowDisableColon", {"Signals!B2", "Signals!B3"},
+     "all-rows-disabled",
+     "<RowDisableColon",
+     {"Signals!B2", "Signals!B3"},
      [](const Pair &p) { return p.ok && !p.code().contains("S1 := TRUE;"); }},
-    {"PlaceholderInACellStaysInTheCode", [](QByteArray &, Rows &r) { r[1][2] = "%%Oops%%"; },
-     "placeholder-left-in-code", "<Inputs", {"Signals!C2"},
+    {"PlaceholderInACellStaysInTheCode",
+     [](QByteArray &, Rows &r) { r[1][2] = "%%Oops%%"; },
+     "placeholder-left-in-code",
+     "<Inputs",
+     {"Signals!C2"},
      [](const Pair &p) { return p.code().contains("%%Oops%% := TRUE;"); }},
-    {"OptionCellMakesABlockNameNoIdentifier", [](QByteArray &, Rows &r) { r[1][4] = "1-2"; },
-     "block-name-not-identifier", "<Port>", {"Signals!E2"},
+    {"OptionCellMakesABlockNameNoIdentifier",
+     [](QByteArray &, Rows &r) { r[1][4] = "1-2"; },
+     "block-name-not-identifier",
+     "<Port>",
+     {"Signals!E2"},
      [](const Pair &p) { return p.block("A_P1-2") != nullptr; }},
     {"SignalVariableNamedInTheBlockTemplateStays",
      [](QByteArray &x, Rows &) { x.replace("(* %%Scan%% *)", "(* %%Scan%% *) %%Tag%%;"); },
-     "placeholder-left-in-code", "%%Tag%%;</CODE>", {},
+     "placeholder-left-in-code",
+     "%%Tag%%;</CODE>",
+     {},
      [](const Pair &p) {
          return p.block("A_P1") && p.block("A_P1")->reCode.join(u'\n').contains("%%Tag%%;");
      }},
@@ -156,8 +175,8 @@ TEST_P(RunFollowing, TheCheckSaysWhatTheRunDoesAtItsPlaceAndCell)
     c.spoil(xml, rows);
     const Pair p(xml, rows);
     const std::vector<Diagnostic> found = p.check().grouped();
-    const auto d = std::find_if(found.begin(), found.end(),
-                                [&](const Diagnostic &x) { return x.id == c.id; });
+    const auto d =
+        std::find_if(found.begin(), found.end(), [&](const Diagnostic &x) { return x.id == c.id; });
     QStringList texts;
     for (const Diagnostic &x : found)
         texts.append(x.text());
@@ -180,8 +199,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunFollowing, ::testing::ValuesIn(kCases),
 TEST(RunFollowing, RowsMeetingOnePlaceGiveOneFindingWithTheirCount)
 {
     Rows rows = soundRows();
-    rows.insert(rows.end() - 1, {{"DI", QVariant(), "S 3", "", 3}, {"DI", QVariant(), "S 4", "", 4},
-                                 {"DI", QVariant(), "S 5", "", 5}, {"DI", QVariant(), "S 6", "", 6}});
+    rows.insert(rows.end() - 1, {{"DI", QVariant(), "S 3", "", 3},
+                                 {"DI", QVariant(), "S 4", "", 4},
+                                 {"DI", QVariant(), "S 5", "", 5},
+                                 {"DI", QVariant(), "S 6", "", 6}});
     const Pair p(kSound, rows);
     std::vector<Diagnostic> split;
     for (const Diagnostic &d : p.check().grouped())

@@ -1,4 +1,5 @@
 #include "check/CheckCommand.h"
+#include "run/TemplateRunCheck.h"
 #include "support/GenerationFixture.h"
 #include "support/PlantTemplate.h"
 
@@ -24,10 +25,17 @@ struct WorkbookCase : GenerationFixture {
     QStringList check()
     {
         const QString book = writeWorkbook();
-        QStringList lines;
-        for (const Diagnostic &d :
-             CheckTemplateAndWorkbook(dir.filePath("template.xml"), book).sorted())
-            lines.append(d.text().mid(book.size())); // without the workbook's path
+        const auto texts = [&](const DiagnosticList &list) {
+            QStringList lines;
+            for (const Diagnostic &d : list.sorted())
+                lines.append(d.text().mid(book.size())); // without the workbook's path
+            return lines;
+        };
+        const QStringList lines =
+            texts(CheckTemplateAndWorkbook(dir.filePath("template.xml"), book));
+        // The check that follows the run leaves the signal rows to the run's record, and says
+        // the same of them.
+        EXPECT_EQ(texts(CheckTemplateFollowingRun(dir.filePath("template.xml"), book)), lines);
         return lines;
     }
 };
