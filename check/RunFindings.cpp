@@ -385,6 +385,10 @@ void RunReader::declaredOnce(QStringView name, const Origin &o, const QString &g
     const auto [first, isNew] = names.try_emplace(name, o);
     if (isNew || (o.row < 0 && first->second.row < 0))
         return;
+    // What the template check found in the declaration (a placeholder that stays, a fixed
+    // name) is the cause of its twins.
+    if (templateSaysIn(o.element))
+        return;
     const Origin &was = first->second;
     const Position wasAt = elementStart(was.element);
     std::vector<DiagnosticNote> notes;

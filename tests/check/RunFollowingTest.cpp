@@ -232,3 +232,18 @@ TEST(RunFollowing, ACauseTheTemplateCheckReportsIsNotRepeatedPerRow)
     EXPECT_EQ(ids.count("placeholder-left-in-code"), 0) << ids.join(' ').toStdString();
     EXPECT_EQ(ids.count("undefined-signal-type"), 1) << ids.join(' ').toStdString();
 }
+
+// A placeholder the template check finds in a signal type's variable stays in every
+// declaration the run makes of it: the template's finding says it once.
+TEST(RunFollowing, APlaceholderTheTemplateCheckFindsInAVariableIsNotRepeated)
+{
+    QByteArray xml = kSound;
+    xml.replace("<globalvar name=\"%%Tag%%\"", "<globalvar name=\"Sig_%%Tagg%%\"");
+    const Pair p(xml, soundRows());
+    ASSERT_TRUE(p.globals().join('\n').contains("Sig_%%Tagg%%"))
+        << p.globals().join('\n').toStdString();
+    QStringList texts;
+    for (const Diagnostic &d : p.check().grouped())
+        texts.append(d.text());
+    EXPECT_EQ(texts.filter("Tagg").size(), 1) << texts.join('\n').toStdString();
+}
