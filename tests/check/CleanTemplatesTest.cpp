@@ -1,5 +1,6 @@
 #include "check/CheckCommand.h"
 #include "check/TemplateCheck.h"
+#include "run/TemplateRunCheck.h"
 #include "support/PlantTemplate.h"
 #include "support/ProgramRun.h"
 #include "support/QtPrinters.h"
@@ -28,6 +29,8 @@ TEST(CleanTemplates, TheDemoTemplateAndWorkbook)
     const QString xml = kExamples + "/substation.xml";
     EXPECT_EQ(texts(CheckTemplateFile(xml, "substation.xml")), QStringList());
     EXPECT_EQ(texts(CheckTemplateAndWorkbook(xml, kExamples + "/substation.xlsx")), QStringList());
+    // Nor does the run over its workbook make anything wrongly.
+    EXPECT_EQ(texts(CheckTemplateFollowingRun(xml, kExamples + "/substation.xlsx")), QStringList());
 }
 
 TEST(CleanTemplates, TheGenerationRunTemplate)
@@ -41,5 +44,7 @@ TEST(CleanTemplates, TheCommandLineRunTemplateAndWorkbook)
     r.writeTemplate("ONE");
     const QString workbook = r.writeWorkbook(5);
     EXPECT_EQ(texts(CheckTemplateAndWorkbook(r.dir.filePath("plant.xml"), workbook)),
+              QStringList());
+    EXPECT_EQ(texts(CheckTemplateFollowingRun(r.dir.filePath("plant.xml"), workbook)),
               QStringList());
 }

@@ -247,3 +247,28 @@ TEST(RunFollowing, APlaceholderTheTemplateCheckFindsInAVariableIsNotRepeated)
         texts.append(d.text());
     EXPECT_EQ(texts.filter("Tagg").size(), 1) << texts.join('\n').toStdString();
 }
+
+// The window's "Use active sheet": the run the check follows reads the workbook active in the
+// component the run uses, and the substation example stays clean.
+TEST(RunFollowing, TheActiveWorkbookIsFollowedThroughTheRunsComponent)
+{
+    const QString examples = QStringLiteral(TESSILY_FIXTURES "/../../examples");
+    {
+        FileWorkbooks excel;
+        excel.Open(examples + "/substation.xlsx");
+        const QString workbook = excel.ActiveWorkbookPath() + u'/' + excel.ActiveWorkbookName();
+        const DiagnosticList clean =
+            CheckTemplateFollowingActiveRun(excel, workbook, examples + "/substation.xml");
+        EXPECT_TRUE(clean.items().empty()) << clean.items().front().text().toStdString();
+    }
+    Rows rows = soundRows();
+    rows[1][2] = "S 1";
+    const Pair p(kSound, rows);
+    FileWorkbooks excel;
+    excel.Open(p.workbook);
+    QStringList ids;
+    for (const Diagnostic &d :
+         CheckTemplateFollowingActiveRun(excel, p.workbook, p.templatePath).grouped())
+        ids.append(d.id);
+    EXPECT_EQ(ids, QStringList{"declaration-fields-split"});
+}
