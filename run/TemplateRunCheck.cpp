@@ -76,6 +76,31 @@ bool runCanFollow(const DiagnosticList &list)
                         [](const Diagnostic &d) { return d.id.isEmpty(); });
 }
 
+// Whether the workbook check found what stops a run before it reads the signal rows.
+bool runStopsEarly(const DiagnosticList &list)
+{
+    return std::any_of(list.items().begin(), list.items().end(), [](const Diagnostic &d) {
+        return d.id == u"version-mismatch" || d.id == u"undefined-main-program";
+    });
+}
+
+// The checks of the template and the workbook active in `excel`, then the run they follow,
+// which reads the signal rows for both.
+DiagnosticList checkAndFollow(WorkbookComponent &excel, const WorkbookChooser &chooser,
+                              const QString &workbookPath, const QString &templatePath)
+{
+    DiagnosticList list = CheckTemplateAndActiveWorkbook(excel, workbookPath, templatePath,
+                                                         SignalRowCheck::LeftToRun);
+    if (!runCanFollow(list))
+        return list;
+    // A run that stops first has no record of the rows: the workbook check reads them itself.
+    if (runStopsEarly(list))
+        return CheckTemplateAndActiveWorkbook(excel, workbookPath, templatePath,
+                                              SignalRowCheck::Read);
+    list.append(followRun(excel, chooser, workbookPath, templatePath, list));
+    return list;
+}
+
 } // namespace
 
 DiagnosticList CheckTemplateFollowingRun(const QString &templatePath, const QString &workbookPath)
@@ -90,22 +115,13 @@ DiagnosticList CheckTemplateFollowingRun(const QString &templatePath, const QStr
     } catch (const Failure &) {
         return CheckTemplateAndWorkbook(templatePath, workbookPath); // says why it cannot be read
     }
-    DiagnosticList list = CheckTemplateAndActiveWorkbook(excel, workbookPath, templatePath,
-                                                         SignalRowCheck::LeftToRun);
-    if (runCanFollow(list))
-        list.append(followRun(excel, WorkbookChooser::forPath(workbookPath), workbookPath,
-                              templatePath, list));
-    return list;
+    return checkAndFollow(excel, WorkbookChooser::forPath(workbookPath), workbookPath,
+                          templatePath);
 }
 
 DiagnosticList CheckTemplateFollowingActiveRun(WorkbookComponent &excel,
                                                const QString &workbookPath,
                                                const QString &templatePath)
 {
-    DiagnosticList list = CheckTemplateAndActiveWorkbook(excel, workbookPath, templatePath,
-                                                         SignalRowCheck::LeftToRun);
-    if (!runCanFollow(list))
-        return list;
-    list.append(followRun(excel, WorkbookChooser{}, workbookPath, templatePath, list));
-    return list;
+    return checkAndFollow(excel, WorkbookChooser{}, workbookPath, templatePath);
 }

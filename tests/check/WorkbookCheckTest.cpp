@@ -85,6 +85,18 @@ TEST(WorkbookCheck, RowsARunSkipsAreNotChecked)
     EXPECT_EQ(c.check(), QStringList());
 }
 
+// A finding the run stops at hides none of the rows' findings: both checks read the rows then.
+TEST(WorkbookCheck, RowsAreCheckedWhenTheRunWouldStopBeforeThem)
+{
+    WorkbookCase c;
+    c.moreSettings[1][1] = "2.0";
+    c.signalRows.push_back({"AI", QVariant(), "Amps", 1});
+    const QStringList lines = c.check(); // both checks say the same
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_THAT(lines[0].toStdString(), ::testing::StartsWith(":Settings!B8: error: version"));
+    EXPECT_THAT(lines[1].toStdString(), ::testing::StartsWith(":Signals!A4: error: signal type"));
+}
+
 TEST(WorkbookCheck, ATemplatePathInB2ThatDoesNotResolve)
 {
     WorkbookCase c;
