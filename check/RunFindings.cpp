@@ -144,7 +144,7 @@ private:
     void disabledRows();
     void blockNames();
     void rowFindings(DiagnosticList &list) const;
-    DiagnosticList finished() const;
+    DiagnosticList finished();
 
     void add(const QString &key, Position at, const MakeFinding &make, int row,
              const TriggerCell &cell, std::vector<DiagnosticNote> notes = {});
@@ -465,7 +465,7 @@ void RunReader::rowFindings(DiagnosticList &list) const
     }
 }
 
-DiagnosticList RunReader::finished() const
+DiagnosticList RunReader::finished()
 {
     DiagnosticList list;
     for (const Group &g : m_groups) {
@@ -476,6 +476,12 @@ DiagnosticList RunReader::finished() const
             continue; // the template check reports this place already
         Diagnostic d{
             m_places.templateFile, g.at.line, g.at.column, QString(), f.severity, f.message};
+        if (g.at.line > 0) {
+            // Placed as the template check places its own: the caret runs under the tag's
+            // name or the placeholder.
+            m_source.add(g.at, f);
+            d = m_source.list().items().back();
+        }
         d.id = f.id;
         d.notes = g.notes;
         d.cells = g.cells;

@@ -3,6 +3,7 @@
 #include "support/GenerationFixture.h"
 
 #include <QRegularExpression>
+#include <cstring>
 #include <functional>
 #include <gmock/gmock.h>
 
@@ -184,6 +185,12 @@ TEST_P(RunFollowing, TheCheckSaysWhatTheRunDoesAtItsPlaceAndCell)
     EXPECT_EQ(QStringLiteral("%1:%2").arg(d->line).arg(d->column), placeOf(xml, c.at))
         << d->text().toStdString();
     EXPECT_EQ(cellsOf(*d), c.cells) << d->text().toStdString();
+    // The caret runs under the tag's name or the placeholder, as under the template's findings.
+    const QByteArray atText(c.at);
+    qsizetype extent = atText.startsWith("%%") ? atText.indexOf("%%", 2) + 2 : 1;
+    while (atText.startsWith('<') && extent < atText.size() && !strchr(" >/", atText[extent]))
+        ++extent;
+    EXPECT_EQ(d->endColumn - d->column, extent) << d->text().toStdString();
     EXPECT_EQ(std::count_if(found.begin(), found.end(),
                             [&](const Diagnostic &x) { return x.id == c.id; }),
               1)
