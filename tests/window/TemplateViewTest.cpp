@@ -24,14 +24,16 @@ std::unique_ptr<TCodeTab> program(const QString &name, const QString &code)
     return tab;
 }
 
-// A run's state with `blocks` function blocks named Block_0... whose code names the run.
+// A run's state with `blocks` function blocks named after the run (first_Block_0...) whose code
+// names the run too.
 void fillRun(RunState &state, int blocks, const QString &run)
 {
     state.Template = TemplateModel();
     state.Template.MainCodePages.push_back(program(QStringLiteral("Main"), run + " main"));
     for (int i = 0; i < blocks; ++i)
         state.Template.FunctionBlocksPages.push_back(
-            program(QStringLiteral("Block_%1").arg(i), run + QStringLiteral(" block %1").arg(i)));
+            program(QStringLiteral("%1_Block_%2").arg(run).arg(i),
+                    run + QStringLiteral(" block %1").arg(i)));
     auto type = std::make_unique<TSignalTypeTab>(QStringLiteral("DI"));
     type->NewTab(QStringLiteral("Plain"))->reCode = QStringList{run + " plain"};
     type->NewTab(QStringLiteral("Inverted"))->reCode = QStringList{run + " inverted"};
@@ -88,21 +90,28 @@ TEST_F(TemplateViewTest, APageShowsItsProgramWhenTheUserTurnsToIt)
     for (ViewPage page : {MainCode, FunctionBlocks, SignalTypes, Generated})
         EXPECT_FALSE(row(page)->isMade(0)) << page;
 
+    // A page chosen while its row is not on screen is made when the row comes on screen.
+    row(FunctionBlocks)->setCurrentIndex(9);
+    EXPECT_FALSE(row(FunctionBlocks)->isMade(9));
+    view.setCurrentIndex(FunctionBlocks);
+    QApplication::processEvents();
+    EXPECT_TRUE(row(FunctionBlocks)->isMade(9));
+    EXPECT_EQ(text(row(FunctionBlocks)->widget(9), "reCode"), "first block 9\nEND");
+
     QWidget *block = turnTo(FunctionBlocks, 217);
     EXPECT_EQ(text(block, "reCode"), "first block 217\nEND");
-    EXPECT_EQ(text(block, "reLocVar"), "Local_Block_217");
-    EXPECT_EQ(text(block, "reGloVar"), "Global_Block_217");
+    EXPECT_EQ(text(block, "reLocVar"), "Local_first_Block_217");
+    EXPECT_EQ(text(block, "reGloVar"), "Global_first_Block_217");
     EXPECT_TRUE(block->findChild<QPlainTextEdit *>("reCode")->isVisible());
-    // The first page was current when the row came on screen; the others stay empty.
-    EXPECT_TRUE(row(FunctionBlocks)->isMade(0));
+    // The pages the user never saw stay empty.
+    EXPECT_FALSE(row(FunctionBlocks)->isMade(0));
     EXPECT_FALSE(row(FunctionBlocks)->isMade(1));
 
     QWidget *type = turnTo(SignalTypes, 0);
     auto *variants = type->findChild<QTabWidget *>("PC");
     ASSERT_NE(variants, nullptr);
     EXPECT_THAT(captions(variants), ElementsAre("Plain", "Inverted"));
-    EXPECT_EQ(qobject_cast<QPlainTextEdit *>(variants->widget(1))->toPlainText(),
-              "first inverted");
+    EXPECT_EQ(qobject_cast<QPlainTextEdit *>(variants->widget(1))->toPlainText(), "first inverted");
 
     EXPECT_EQ(text(turnTo(Generated, 0), "reCode"), "first generated\nEND");
 }
@@ -146,7 +155,7 @@ TEST_F(TemplateViewTest, TheNextRunsPagesReplaceTheLastRunsWhereverTheUserIs)
         PageRow *blocks = row(FunctionBlocks);
         QStringList expected;
         for (int i = 0; i < run.blocks; ++i)
-            expected << QStringLiteral("Block_%1").arg(i);
+            expected << QStringLiteral("%1_Block_%2").arg(run.name).arg(i);
         EXPECT_THAT(captions(blocks), ElementsAreArray(expected));
         EXPECT_TRUE(blocks->isVisible());
         EXPECT_TRUE(blocks->tabBar()->isVisible());
@@ -157,7 +166,8 @@ TEST_F(TemplateViewTest, TheNextRunsPagesReplaceTheLastRunsWhereverTheUserIs)
         const int other = run.blocks - 1;
         EXPECT_EQ(text(turnTo(FunctionBlocks, other), "reCode"),
                   QStringLiteral("%1 block %2\nEND").arg(run.name).arg(other));
-        EXPECT_EQ(text(turnTo(MainCode, 0), "reCode"), QStringLiteral("%1 main\nEND").arg(run.name));
+        EXPECT_EQ(text(turnTo(MainCode, 0), "reCode"),
+                  QStringLiteral("%1 main\nEND").arg(run.name));
     }
 }
 
