@@ -1,5 +1,7 @@
 #include "window/PageRow.h"
 
+#include "window/PageTabBar.h"
+
 #include <QApplication>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -23,8 +25,9 @@ QWidget *contentOf(const QWidget *page)
 
 } // namespace
 
-PageRow::PageRow(QWidget *parent) : QTabWidget(parent)
+PageRow::PageRow(QWidget *parent) : QTabWidget(parent), m_bar(new PageTabBar)
 {
+    setTabBar(m_bar);
     setTabPosition(QTabWidget::South);
     setDocumentMode(true);
     connect(this, &QTabWidget::currentChanged, this, &PageRow::makePage);
@@ -39,6 +42,7 @@ void PageRow::setPages(std::vector<Page> pages)
     m_replacing = true;
     if (shown)
         hide();
+    m_bar->forgetSizes();
     // The old contents go first: a page made again shows the new run's.
     for (int i = 0; i < count(); ++i)
         delete contentOf(widget(i));

@@ -4,6 +4,8 @@
 #include <functional>
 #include <vector>
 
+class PageTabBar;
+
 // A row of pages along the bottom of a view, one for each program of a run. A run may hold
 // hundreds of programs and most of their pages are never looked at, so the row gives each a
 // caption and an empty page, and makes a page's content when the user first sees the page:
@@ -36,6 +38,7 @@ private:
     void resize(std::vector<Page> &pages);
     void makePage(int index);
 
+    PageTabBar *m_bar;
     std::vector<PageMaker> m_makers; // by page; emptied once the page is made
     bool m_replacing = false;        // no page is made while the row changes its pages
 };
