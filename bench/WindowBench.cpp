@@ -7,7 +7,9 @@
 //   bench_window run [SIGNALS]    the window's Generate of the benchmark's workbook (20,000
 //                                 and 40,000 signals unless told), until the window is idle
 //                                 again, against `tessily generate` of the same workbook; the
-//                                 ratio of the two (the window keeps up within 1.5)
+//                                 ratio of the two (the window keeps up within 1.5); and the
+//                                 window's first Generate of the three, which fills the
+//                                 template view's rows
 //
 // The window is shown on the offscreen platform unless QT_QPA_PLATFORM names another. Stored
 // options are read from and written to a configuration folder of the benchmark's own.
@@ -109,13 +111,14 @@ qint64 windowMs(MainWindow &window, int &lines)
                                                // idle: every event before this one is handled
                                                QTimer::singleShot(0, &loop, &QEventLoop::quit);
                                            });
+    const qsizetype linesBefore = window.log().lines().size();
     QElapsedTimer timer;
     timer.start();
     window.BtnGenerateClick();
     loop.exec();
     const qint64 elapsed = timer.elapsed();
     QObject::disconnect(finished);
-    lines = int(window.log().lines().size());
+    lines = int(window.log().lines().size() - linesBefore);
     return ok ? elapsed : -1;
 }
 
@@ -132,7 +135,7 @@ int timeRun(MainWindow &window, int signalCount)
     // command line's and the window's in turn.
     if (commandLineMs(book) < 0)
         return 1;
-    qint64 bestCommand = -1, bestWindow = -1;
+    qint64 bestCommand = -1, bestWindow = -1, firstWindow = -1;
     int lines = 0;
     for (int round = 0; round < 3; ++round) {
         const qint64 command = commandLineMs(book);
@@ -141,6 +144,8 @@ int timeRun(MainWindow &window, int signalCount)
             return 1;
         bestCommand = bestCommand < 0 ? command : std::min(bestCommand, command);
         bestWindow = bestWindow < 0 ? shown : std::min(bestWindow, shown);
+        if (round == 0)
+            firstWindow = shown;
     }
     std::printf("%-28s %10s %10s %10s\n", "unchanged rebuild", "signals", "wall ms", "log lines");
     std::printf("%-28s %10d %10lld\n", "tessily generate", signalCount,
@@ -149,6 +154,9 @@ int timeRun(MainWindow &window, int signalCount)
                 static_cast<long long>(bestWindow), lines);
     std::printf("%-28s %10s %10.2f   (at most 1.5)\n", "ratio", "",
                 double(bestWindow) / double(bestCommand));
+    // The window's first Generate fills the template view's rows; the later ones reuse them.
+    std::printf("%-28s %10d %10lld\n", "window, first of the three", signalCount,
+                static_cast<long long>(firstWindow));
     return 0;
 }
 

@@ -12,9 +12,9 @@ namespace {
 // them, however wide the row, however the captions are elided, in any font.
 TEST(PageRowTest, TabsSitWhereAPlainTabBarPutsThem)
 {
-    const QStringList captions = {"Main", "A", "Block_with_a_rather_long_name_0123456789",
-                                  "&Mnemonic", "", QString::fromUtf8("Ünïcödé Проект"),
-                                  "Block_1", "Block_1"};
+    const QStringList captions = {"Main",      "A",      "Block_with_a_rather_long_name_0123456789",
+                                  "&Mnemonic", "",       QString::fromUtf8("Ünïcödé Проект"),
+                                  "Block_1",   "Block_1"};
     struct Case {
         const char *name;
         int width;
