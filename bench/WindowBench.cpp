@@ -111,14 +111,13 @@ qint64 windowMs(MainWindow &window, int &lines)
                                                // idle: every event before this one is handled
                                                QTimer::singleShot(0, &loop, &QEventLoop::quit);
                                            });
-    const qsizetype linesBefore = window.log().lines().size();
     QElapsedTimer timer;
     timer.start();
     window.BtnGenerateClick();
     loop.exec();
     const qint64 elapsed = timer.elapsed();
     QObject::disconnect(finished);
-    lines = int(window.log().lines().size() - linesBefore);
+    lines = int(window.log().lines().size()); // the run empties the log at its start
     return ok ? elapsed : -1;
 }
 
