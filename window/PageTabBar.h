@@ -6,7 +6,8 @@
 // The tab bar of a page row. Qt lays out every tab again for each tab added, measuring each
 // caption through the style, so a row of hundreds of programs took most of a second to fill;
 // this bar keeps each caption's measure until the font or the style changes, which makes the
-// layouts cheap.
+// layouts cheap. A measure depends on nothing else here: the rows' tabs have no icons or
+// buttons and stay along the bottom.
 class PageTabBar final : public QTabBar {
     Q_OBJECT
 public:
