@@ -3,10 +3,13 @@
 //   bench_window                  both measures below
 //   bench_window lines [N]        adding 1,000 (or N) and ten times as many lines to the shown
 //                                 window's log, each handled and painted as it comes; the
-//                                 ratio of the two
-//   bench_window run [SIGNALS]    the window's Generate of the benchmark's workbook (40,000
-//                                 signals unless told), until the window is idle again, against
-//                                 `tessily generate` of the same workbook
+//                                 ratio of the two (at most 12 when the cost is linear)
+//   bench_window run [SIGNALS]    the window's Generate of the benchmark's workbook (20,000
+//                                 and 40,000 signals unless told), until the window is idle
+//                                 again, against `tessily generate` of the same workbook; the
+//                                 ratio of the two (the window keeps up within 1.5); and the
+//                                 window's first Generate of the three, which fills the
+//                                 template view's rows
 //
 // The window is shown on the offscreen platform unless QT_QPA_PLATFORM names another. Stored
 // options are read from and written to a configuration folder of the benchmark's own.
@@ -72,7 +75,7 @@ int timeLines(MainWindow &window, int fewer)
     }
     std::printf("%-28d %10lld %10lld\n", fewer, static_cast<long long>(small.wallMs), small.cpuMs);
     std::printf("%-28d %10lld %10lld\n", more, static_cast<long long>(large.wallMs), large.cpuMs);
-    std::printf("%-28s %10.1f %10.1f\n", "ratio",
+    std::printf("%-28s %10.1f %10.1f   (at most 12)\n", "ratio",
                 double(large.wallMs) / std::max<qint64>(1, small.wallMs),
                 double(large.cpuMs) / std::max(1LL, small.cpuMs));
     return 0;
@@ -114,7 +117,7 @@ qint64 windowMs(MainWindow &window, int &lines)
     loop.exec();
     const qint64 elapsed = timer.elapsed();
     QObject::disconnect(finished);
-    lines = int(window.log().lines().size());
+    lines = int(window.log().lines().size()); // the run empties the log at its start
     return ok ? elapsed : -1;
 }
 
@@ -131,7 +134,7 @@ int timeRun(MainWindow &window, int signalCount)
     // command line's and the window's in turn.
     if (commandLineMs(book) < 0)
         return 1;
-    qint64 bestCommand = -1, bestWindow = -1;
+    qint64 bestCommand = -1, bestWindow = -1, firstWindow = -1;
     int lines = 0;
     for (int round = 0; round < 3; ++round) {
         const qint64 command = commandLineMs(book);
@@ -140,13 +143,19 @@ int timeRun(MainWindow &window, int signalCount)
             return 1;
         bestCommand = bestCommand < 0 ? command : std::min(bestCommand, command);
         bestWindow = bestWindow < 0 ? shown : std::min(bestWindow, shown);
+        if (round == 0)
+            firstWindow = shown;
     }
     std::printf("%-28s %10s %10s %10s\n", "unchanged rebuild", "signals", "wall ms", "log lines");
     std::printf("%-28s %10d %10lld\n", "tessily generate", signalCount,
                 static_cast<long long>(bestCommand));
     std::printf("%-28s %10d %10lld %10d\n", "window, until idle", signalCount,
                 static_cast<long long>(bestWindow), lines);
-    std::printf("%-28s %10s %10.2f\n", "ratio", "", double(bestWindow) / double(bestCommand));
+    std::printf("%-28s %10s %10.2f   (at most 1.5)\n", "ratio", "",
+                double(bestWindow) / double(bestCommand));
+    // The window's first Generate fills the template view's rows; the later ones reuse them.
+    std::printf("%-28s %10d %10lld\n", "window, first of the three", signalCount,
+                static_cast<long long>(firstWindow));
     return 0;
 }
 
@@ -170,7 +179,12 @@ int main(int argc, char **argv)
     int status = 0;
     if (mode.isEmpty() || mode == u"lines")
         status = timeLines(window, mode.isEmpty() || args.size() < 3 ? 1000 : args[2].toInt());
-    if (status == 0 && (mode.isEmpty() || mode == u"run"))
-        status = timeRun(window, args.size() > 2 ? args[2].toInt() : 40000);
+    if (mode.isEmpty() || mode == u"run") {
+        const QList<int> signalCounts = mode == u"run" && args.size() > 2
+                                            ? QList<int>{args[2].toInt()}
+                                            : QList<int>{20000, 40000};
+        for (int i = 0; status == 0 && i < signalCounts.size(); ++i)
+            status = timeRun(window, signalCounts[i]);
+    }
     return status;
 }

@@ -1,6 +1,7 @@
 #include "window/TemplateView.h"
 
 #include "run/RunState.h"
+#include "window/PageRow.h"
 
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -32,62 +33,61 @@ QPlainTextEdit *textView(const QStringList &lines, const char *name)
 
 // The right panel of a descriptor or signal type: the local variables filling it, the global
 // ones at its bottom. The retain variables are not shown.
-template <typename Tab> QSplitter *variablesPanel(const Tab &tab)
+QSplitter *variablesPanel(const QStringList &locals, const QStringList &globals)
 {
     auto *panel = new QSplitter(Qt::Vertical);
-    panel->addWidget(textView(tab.reLocVar, "reLocVar"));
-    panel->addWidget(textView(tab.reGloVar, "reGloVar"));
+    panel->addWidget(textView(locals, "reLocVar"));
+    panel->addWidget(textView(globals, "reGloVar"));
     panel->setStretchFactor(0, 3);
     panel->setStretchFactor(1, 1);
     return panel;
 }
 
-QTabWidget *pageRow()
-{
-    auto *row = new QTabWidget;
-    row->setTabPosition(QTabWidget::South);
-    row->setDocumentMode(true);
-    return row;
-}
-
-QWidget *codeTabPage(const TCodeTab &tab)
+QWidget *besideVariables(QWidget *code, const QStringList &locals, const QStringList &globals)
 {
     auto *page = new QSplitter(Qt::Horizontal);
-    page->addWidget(textView(tab.reCode, "reCode"));
-    page->addWidget(variablesPanel(tab));
+    page->addWidget(code);
+    page->addWidget(variablesPanel(locals, globals));
     page->setStretchFactor(0, 3);
     page->setStretchFactor(1, 1);
     return page;
 }
 
-QWidget *signalTypePage(const TSignalTypeTab &tab)
+// The pages hold copies of the texts (shared, not copied until changed): the next run
+// empties the state they came from while the pages not yet made still need them.
+PageRow::Page codePage(const TCodeTab &tab)
 {
-    auto *page = new QSplitter(Qt::Horizontal);
-    QTabWidget *variants = pageRow();
-    variants->setObjectName(QStringLiteral("PC"));
+    return {tab.name, [code = tab.reCode, locals = tab.reLocVar, globals = tab.reGloVar] {
+                return besideVariables(textView(code, "reCode"), locals, globals);
+            }};
+}
+
+// A signal type's page: its option variants in a row of their own beside its variables.
+PageRow::Page signalTypePage(const TSignalTypeTab &tab)
+{
+    std::vector<std::pair<QString, QStringList>> variants;
     for (const auto &variant : tab.PC)
-        variants->addTab(textView(variant->reCode, "reCode"), variant->name);
-    page->addWidget(variants);
-    page->addWidget(variablesPanel(tab));
-    page->setStretchFactor(0, 3);
-    page->setStretchFactor(1, 1);
-    return page;
+        variants.emplace_back(variant->name, variant->reCode);
+    return {tab.name, [variants, locals = tab.reLocVar, globals = tab.reGloVar] {
+                QTabWidget *row = new QTabWidget;
+                row->setTabPosition(QTabWidget::South);
+                row->setDocumentMode(true);
+                row->setObjectName(QStringLiteral("PC"));
+                for (const auto &[name, code] : variants)
+                    row->addTab(textView(code, "reCode"), name);
+                return besideVariables(row, locals, globals);
+            }};
 }
 
-void clearRow(QTabWidget *row)
+template <typename Tab>
+std::vector<PageRow::Page> pagesOf(const std::vector<std::unique_ptr<Tab>> &tabs,
+                                   PageRow::Page (*page)(const Tab &))
 {
-    while (row->count() > 0) {
-        QWidget *page = row->widget(0);
-        row->removeTab(0);
-        delete page;
-    }
-}
-
-void fillRow(QTabWidget *row, const std::vector<std::unique_ptr<TCodeTab>> &tabs)
-{
-    clearRow(row);
+    std::vector<PageRow::Page> pages;
+    pages.reserve(tabs.size());
     for (const auto &tab : tabs)
-        row->addTab(codeTabPage(*tab), tab->name);
+        pages.push_back(page(*tab));
+    return pages;
 }
 
 } // namespace
@@ -98,13 +98,13 @@ TemplateView::TemplateView(QWidget *parent) : QTabWidget(parent)
     m_userData = new QListWidget;
     m_userData->setFont(descriptorFont());
     addTab(m_userData, QStringLiteral("User Data"));
-    const std::pair<QTabWidget **, const char *> rows[] = {
+    const std::pair<PageRow **, const char *> rows[] = {
         {&m_mainCode, "Main Code"},        {&m_functionBlocks, "Function Blocks"},
         {&m_signalTypes, "Signal Types"},  {&m_macros, "Macros"},
         {&m_codeSections, "Code Section"},
     };
     for (const auto &[row, caption] : rows) {
-        *row = pageRow();
+        *row = new PageRow;
         addTab(*row, QLatin1String(caption));
     }
 }
@@ -114,21 +114,24 @@ void TemplateView::showRunState(const RunState &state)
     m_userData->clear();
     m_userData->addItems(state.SignalSheet.lines);
     const TemplateModel &model = state.Template;
-    fillRow(m_mainCode, model.MainCodePages);
-    fillRow(m_functionBlocks, model.FunctionBlocksPages);
-    fillRow(m_macros, model.MacrosPages);
-    fillRow(m_codeSections, model.CodeSectionsPages);
-    clearRow(m_signalTypes);
-    for (const auto &type : model.SignalTypesPages)
-        m_signalTypes->addTab(signalTypePage(*type), type->name);
+    m_mainCode->setPages(pagesOf(model.MainCodePages, codePage));
+    m_functionBlocks->setPages(pagesOf(model.FunctionBlocksPages, codePage));
+    m_signalTypes->setPages(pagesOf(model.SignalTypesPages, signalTypePage));
+    m_macros->setPages(pagesOf(model.MacrosPages, codePage));
+    m_codeSections->setPages(pagesOf(model.CodeSectionsPages, codePage));
 
-    delete m_generatedCode;
-    m_generatedCode = nullptr;
-    if (state.GenTab) {
-        m_generatedCode = pageRow();
-        m_generatedCode->addTab(codeTabPage(*state.GenTab), state.GenTab->name);
+    if (!state.GenTab) {
+        delete m_generatedCode;
+        m_generatedCode = nullptr;
+        return;
+    }
+    if (!m_generatedCode) {
+        m_generatedCode = new PageRow;
         addTab(m_generatedCode, QStringLiteral("Generated Code"));
     }
+    std::vector<PageRow::Page> generated;
+    generated.push_back(codePage(*state.GenTab));
+    m_generatedCode->setPages(std::move(generated));
 }
 
 void TemplateView::showCheck(const QString &file, const QString &source,

@@ -4,13 +4,14 @@
 
 #include <QTabWidget>
 
+class PageRow;
 class QListWidget;
 class QPlainTextEdit;
 struct RunState;
 
 // The template view (PageControl1): what the last run read from the workbook and the
-// template, and the program it generated, for inspection only. Rebuilt from the run state
-// after each run.
+// template, and the program it generated, for inspection only. Shown again after each run; a
+// program's page shows its text once the user turns to it.
 class TemplateView final : public QTabWidget {
     Q_OBJECT
 public:
@@ -24,11 +25,11 @@ public:
 
 private:
     QListWidget *m_userData;
-    QTabWidget *m_mainCode;
-    QTabWidget *m_functionBlocks;
-    QTabWidget *m_signalTypes;
-    QTabWidget *m_macros;
-    QTabWidget *m_codeSections;
-    QTabWidget *m_generatedCode = nullptr;
+    PageRow *m_mainCode;
+    PageRow *m_functionBlocks;
+    PageRow *m_signalTypes;
+    PageRow *m_macros;
+    PageRow *m_codeSections;
+    PageRow *m_generatedCode = nullptr;
     QPlainTextEdit *m_checkedTemplate = nullptr;
 };

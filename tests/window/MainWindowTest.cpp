@@ -607,9 +607,17 @@ TEST_F(DemoWindowTest, ClosingTheWindowDuringACommandClosesItWhenTheCommandEnds)
 TEST_F(DemoWindowTest, TemplateViewShowsTheRunsDescriptors)
 {
     auto window = open();
+    window->show();
+    window->ShowDebugInformation1Click();
     ASSERT_TRUE(generate(*window));
     const RunState &state = window->state();
     auto *view = child<QTabWidget>(*window, "PageControl1");
+    // A program's page shows its text once the user turns to it.
+    auto turnTo = [view](int page) {
+        view->setCurrentIndex(page);
+        QApplication::processEvents();
+        return qobject_cast<QTabWidget *>(view->widget(page))->widget(0);
+    };
     QStringList pages;
     for (int i = 0; i < view->count(); ++i)
         pages << view->tabText(i);
@@ -648,25 +656,23 @@ TEST_F(DemoWindowTest, TemplateViewShowsTheRunsDescriptors)
         EXPECT_EQ(tabs->tabPosition(), QTabWidget::South);
     }
     ASSERT_FALSE(state.Template.MainCodePages.empty());
-    auto *mainPage = qobject_cast<QTabWidget *>(view->widget(1))->widget(0);
+    QWidget *mainPage = turnTo(1);
     auto *code = mainPage->findChild<QPlainTextEdit *>("reCode");
     ASSERT_NE(code, nullptr);
     EXPECT_EQ(code->toPlainText(), state.Template.MainCodePages.front()->reCode.join('\n'));
 
     ASSERT_FALSE(state.Template.SignalTypesPages.empty());
     const TSignalTypeTab &type = *state.Template.SignalTypesPages.front();
-    auto *variants =
-        qobject_cast<QTabWidget *>(view->widget(3))->widget(0)->findChild<QTabWidget *>("PC");
+    auto *variants = turnTo(3)->findChild<QTabWidget *>("PC");
     ASSERT_NE(variants, nullptr);
     ASSERT_EQ(variants->count(), static_cast<int>(type.PC.size()));
     for (int i = 0; i < variants->count(); ++i)
         EXPECT_EQ(variants->tabText(i), type.PC[i]->name);
 
-    auto *generated = qobject_cast<QTabWidget *>(view->widget(6));
-    ASSERT_NE(generated, nullptr);
     ASSERT_TRUE(state.GenTab);
-    EXPECT_EQ(generated->widget(0)->findChild<QPlainTextEdit *>("reCode")->toPlainText(),
-              state.GenTab->reCode.join('\n'));
+    auto *generated = turnTo(6)->findChild<QPlainTextEdit *>("reCode");
+    ASSERT_NE(generated, nullptr);
+    EXPECT_EQ(generated->toPlainText(), state.GenTab->reCode.join('\n'));
 }
 
 // With "Show the changes before writing the project", Generate shows the plan first; Cancel
