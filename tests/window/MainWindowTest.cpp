@@ -824,3 +824,28 @@ TEST_F(DemoWindowTest, OpenReportWritesTheLastRunsReportAndHandsItToTheBrowser)
     EXPECT_TRUE(html.contains("END: the list ends here"));
     EXPECT_EQ(html.count("id=ar"), 44) << "every row read, once";
 }
+
+TEST_F(DemoWindowTest, AReportThatCannotBeWrittenIsSaidAndNoBrowserOpens)
+{
+    auto window = open();
+    QList<QUrl> opened;
+    window->setUrlOpener([&opened](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    ASSERT_TRUE(generate(*window));
+    // A folder has taken the report's place by the time it is asked for.
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", dir.path().toLocal8Bit());
+    const QString path = MainWindow::reportPath();
+    ASSERT_TRUE(QDir().mkpath(path));
+    shown.clear();
+    window->findChild<QAction *>("OpenReport")->trigger();
+    if (oldTemp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTemp);
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(path)) << shown[0].toStdString();
+}
