@@ -71,26 +71,9 @@ void HtmlBuffer::reserve(qsizetype bytes)
         m_out.resize(bytes);
 }
 
-char *HtmlBuffer::room(qsizetype bytes)
+void HtmlBuffer::grow(qsizetype bytes)
 {
-    if (m_out.size() - m_size < bytes)
-        m_out.resize(std::max(m_out.size() * 2, m_size + bytes + 4096));
-    return m_out.data() + m_size;
-}
-
-HtmlBuffer &HtmlBuffer::operator<<(const char *markup)
-{
-    const qsizetype length = qsizetype(std::strlen(markup));
-    std::memcpy(room(length), markup, std::size_t(length));
-    m_size += length;
-    return *this;
-}
-
-HtmlBuffer &HtmlBuffer::operator<<(char markup)
-{
-    *room(1) = markup;
-    ++m_size;
-    return *this;
+    m_out.resize(std::max(m_out.size() * 2, m_size + bytes + 4096));
 }
 
 HtmlBuffer &HtmlBuffer::operator<<(const QByteArray &markup)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <cstring>
 #include <type_traits>
 
 // Builds an HTML page as UTF-8 bytes, in one buffer that grows by doubling. What goes in as
@@ -15,8 +16,20 @@ class HtmlBuffer {
 public:
     void reserve(qsizetype bytes);
 
-    HtmlBuffer &operator<<(const char *markup);
-    HtmlBuffer &operator<<(char markup);
+    // The small pieces are written here, inline: a page is made of millions of them.
+    HtmlBuffer &operator<<(const char *markup)
+    {
+        const std::size_t length = std::strlen(markup);
+        std::memcpy(room(qsizetype(length)), markup, length);
+        m_size += qsizetype(length);
+        return *this;
+    }
+    HtmlBuffer &operator<<(char markup)
+    {
+        *room(1) = markup;
+        ++m_size;
+        return *this;
+    }
     HtmlBuffer &operator<<(const QByteArray &markup);
     HtmlBuffer &operator<<(QStringView text);
     HtmlBuffer &operator<<(const QString &text) { return *this << QStringView(text); }
@@ -41,7 +54,14 @@ public:
     QByteArray take();
 
 private:
-    char *room(qsizetype bytes); // at least `bytes` free at the end; returns where they start
+    // At least `bytes` free at the end; returns where they start.
+    char *room(qsizetype bytes)
+    {
+        if (m_out.size() - m_size < bytes)
+            grow(bytes);
+        return m_out.data() + m_size;
+    }
+    void grow(qsizetype bytes);
     HtmlBuffer &appendNumber(long long number, int width);
     HtmlBuffer &encode(QStringView text, bool escape);
 

@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -23,7 +24,7 @@ th,td{text-align:left;vertical-align:top;padding:1px 5px;border-bottom:1px solid
 th{background:#eef2f6}
 .facts td:first-child,.counts td:first-child{width:220px;color:#555}
 .chunk{content-visibility:auto;contain-intrinsic-size:auto 9000px}
-.sig td{white-space:pre-line}.sig col.n{width:52px}.sig col.t{width:70px}.sig col.m{width:140px}
+.sig td{white-space:pre-line}.sig col.n{width:52px}.sig col.t{width:150px}
 tr.s td{color:#8a4b00}tr.s td:first-child{color:inherit}
 .err{color:#a00000}.warn{color:#8a4b00}
 pre{font:12px/1.3 ui-monospace,monospace;margin:0 0 8px;white-space:pre-wrap}
@@ -48,10 +49,8 @@ public:
 
 private:
     // The prefix of the run's anchors: "a", or "a0", "a1"... when the command made several.
-    QByteArray prefix(std::size_t run) const
-    {
-        return m_views.size() > 1 ? "a" + QByteArray::number(qulonglong(run)) : "a";
-    }
+    const QByteArray &prefix(std::size_t run) const { return m_prefixes[run]; }
+    void column(int column);
     QString runTitle(std::size_t run) const;
     void summary();
     void runSummary(std::size_t run);
@@ -70,6 +69,7 @@ private:
 
     const ReportInput &m_input;
     std::vector<RunView> m_views;
+    std::vector<QByteArray> m_prefixes;
     // Per run and program, the lines a link points at: only they get an anchor.
     std::vector<std::vector<std::vector<bool>>> m_anchors;
     HtmlBuffer m_out;
@@ -101,6 +101,7 @@ QByteArray Page::build()
              "</nav></header>";
     m_anchors.resize(m_views.size());
     for (std::size_t r = 0; r < m_views.size(); ++r) {
+        m_prefixes.push_back(m_views.size() > 1 ? "a" + QByteArray::number(qulonglong(r)) : "a");
         const std::vector<ProgramRecord> &programs = m_views[r].p.programs;
         m_anchors[r].resize(programs.size());
         for (std::size_t i = 0; i < programs.size(); ++i)
@@ -205,9 +206,10 @@ void Page::messages()
             for (const RejectedValue &x : row.rejected) {
                 m_out << (warnings++ ? "<br>" : "<p class=warn>");
                 rowLink(r, row.row);
-                m_out << " row " << row.row << ", column " << sheetColumn(x.column) << ": value ("
-                      << x.value << ") not accepted, " << x.reason << "; default (" << x.replacement
-                      << ") used";
+                m_out << " row " << row.row << ", column ";
+                column(x.column);
+                m_out << ": value (" << x.value << ") not accepted, " << x.reason << "; default ("
+                      << x.replacement << ") used";
             }
         }
     }
@@ -282,6 +284,17 @@ void Page::planFigures()
             barChart(QStringLiteral("Variable changes the build would make, per group"), groups));
 }
 
+// A column's letters as on the sheet, as sheetColumn gives them, without a text of their own.
+void Page::column(int column)
+{
+    char letters[8];
+    char *first = std::end(letters);
+    for (int n = column; n > 0; n = (n - 1) / 26)
+        *--first = char('A' + (n - 1) % 26);
+    for (; first != std::end(letters); ++first)
+        m_out << *first;
+}
+
 void Page::rowLink(std::size_t run, int row)
 {
     m_out << "<a href=#" << prefix(run) << 'r' << row << '>' << row << "</a>";
@@ -328,41 +341,47 @@ void Page::signalTable(std::size_t run)
     for (std::size_t i = 0; i < p.rows.size(); ++i) {
         if (i % kRowsPerTable == 0) {
             m_out << (i ? "</table></div>" : "")
-                  << "<div class=chunk><table class=sig><col class=n><col class=t><col class=m>"
-                     "<col><col><col><col><tr><th>Row<th>Type<th>";
+                  << "<div class=chunk><table class=sig><col class=n><col class=t><col><col><col>"
+                     "<tr><th>Row<th>Type, ";
             if (p.nameVariable.isEmpty())
-                m_out << "Name";
+                m_out << "name";
             else
                 m_out << p.nameVariable;
-            m_out << "<th>Cells read<th>Variables made<th>Handled by<th>Code lines";
+            m_out << "<th>Cells read<th>Variables made<th>Handled by, code lines";
         }
         signalRow(run, i);
     }
     m_out << (p.rows.empty() ? "<p>No signal rows were read.</p>" : "</table></div>");
 }
 
-// One row of the signal table. The cells hold lines of plain text (the table keeps their line
-// breaks) rather than an element per item, so the browser has fewer elements to build.
+// One row of the signal table. Its cells hold lines of plain text (the table keeps their line
+// breaks) rather than an element per item, and few columns: the browser builds the page in
+// time proportional to its elements.
 void Page::signalRow(std::size_t run, std::size_t i)
 {
     const RunView &v = m_views[run];
     const GenerationProvenance &p = v.p;
     const SignalRowRecord &row = p.rows[i];
+    m_out << (row.outcome == RowOutcome::Expanded ? "<tr id=" : "<tr class=s id=") << prefix(run)
+          << 'r' << row.row << "><td>" << row.row << "<td>" << row.type << '\n'
+          << row.name;
     if (row.outcome != RowOutcome::Expanded) {
-        m_out << "<tr class=s id=" << prefix(run) << 'r' << row.row << "><td>" << row.row << "<td>"
-              << row.type << "<td>" << row.name << "<td colspan=4>" << rowOutcomeText(row.outcome);
+        m_out << "<td colspan=3>" << rowOutcomeText(row.outcome);
         return;
     }
-    m_out << "<tr id=" << prefix(run) << 'r' << row.row << "><td>" << row.row << "<td>" << row.type
-          << "<td>" << row.name << "<td>";
+    m_out << "<td>";
     const char *separator = "";
     for (const CellRead &c : row.cells) {
-        m_out << separator << sheetColumn(c.column) << ' ' << c.name << '=' << c.value;
+        m_out << separator;
+        column(c.column);
+        m_out << ' ' << c.name << '=' << c.value;
         separator = "\n";
     }
-    for (const RejectedValue &x : row.rejected)
-        m_out << "\n<span class=warn>" << sheetColumn(x.column) << " rejected (" << x.value << "), "
-              << x.replacement << " used</span>";
+    for (const RejectedValue &x : row.rejected) {
+        m_out << "\n<span class=warn>";
+        column(x.column);
+        m_out << " rejected (" << x.value << "), " << x.replacement << " used</span>";
+    }
     m_out << "<td>";
     separator = "";
     for (const ReportVariable &var : v.rows[i].variables) {
@@ -377,10 +396,11 @@ void Page::signalRow(std::size_t run, std::size_t i)
             m_out << t.block;
         else if (!p.programs.empty())
             m_out << p.programs.front().name;
-        m_out << " <small>" << t.section << "</small>";
+        m_out << " · " << t.section;
         separator = "\n";
     }
-    m_out << "<td>";
+    if (!row.targets.empty())
+        m_out << '\n';
     codeLinks(run, v.rows[i].code);
 }
 
@@ -410,11 +430,12 @@ void Page::blockIndex(std::size_t run)
               << block.signalCount;
         if (block.maxIO > 0 && block.maxIO < std::numeric_limits<int>::max())
             m_out << " of " << block.maxIO;
+        // The rows as plain numbers: a link each made as many elements as the signal table
+        // has rows.
         m_out << "<td>";
         const char *separator = "";
         for (const int r : blockRows[b]) {
-            m_out << separator;
-            rowLink(run, r);
+            m_out << separator << r;
             separator = " ";
         }
     }
