@@ -1,12 +1,15 @@
 // Measures the generation report on bench_project's workbook: the dry run alone, with the
-// provenance recorded, and with the report written (HTML and JSON); the size of the page; and
-// how long headless Chromium takes to load it, against an empty page. Each run is a process
+// provenance recorded, and with the page or the JSON written; the size of both; and how long
+// headless Chromium takes to show the page and to build its whole document, against an empty
+// page. Each run is a process
 // of its own, in turns, so that its peak memory is its own and the machine's load falls on
 // all three alike.
 //
 //   bench_report [SIGNALS [ROUNDS]]   default 40,000 signals, 3 rounds
-//   bench_report --run MODE BOOK DIR  one run (plain, recorded or report); prints
+//   bench_report --run MODE BOOK DIR  one run (plain, recorded, html or json); prints
 //                                     "wall-ms cpu-ms peak-kB html-bytes json-bytes"
+//   bench_report --write SIGNALS      writes the workbook and its template into a new
+//                                     temporary folder, kept, and prints the workbook's path
 #include "BenchProcess.h"
 #include "BenchWorkbook.h"
 
@@ -60,7 +63,7 @@ int runOne(const QString &mode, const QString &book, const QString &dir)
         return 1;
     }
     qint64 htmlBytes = 0, jsonBytes = 0;
-    if (mode == u"report") {
+    if (mode == u"html" || mode == u"json") {
         ReportInput input;
         input.runs = provenance.takeRuns();
         input.ok = true;
@@ -68,12 +71,15 @@ int runOne(const QString &mode, const QString &book, const QString &dir)
         input.logLines = log.lines();
         input.errorLines = log.errorLines();
         input.started = QDateTime::currentDateTime();
-        const QByteArray html = generationReportHtml(input);
-        writeFileAtomically(QDir(dir).filePath("report.html"), html);
-        const QByteArray json = generationReportJson(input);
-        writeFileAtomically(QDir(dir).filePath("report.json"), json);
-        htmlBytes = html.size();
-        jsonBytes = json.size();
+        if (mode == u"html") {
+            const QByteArray html = generationReportHtml(input);
+            writeFileAtomically(QDir(dir).filePath("report.html"), html);
+            htmlBytes = html.size();
+        } else {
+            const QByteArray json = generationReportJson(input);
+            writeFileAtomically(QDir(dir).filePath("report.json"), json);
+            jsonBytes = json.size();
+        }
     }
     std::printf("%lld %lld %ld %lld %lld\n", static_cast<long long>(timer.elapsed()),
                 cpuMilliseconds() - cpuBefore, peakKilobytes(), static_cast<long long>(htmlBytes),
@@ -81,19 +87,26 @@ int runOne(const QString &mode, const QString &book, const QString &dir)
     return 0;
 }
 
-// Headless Chromium's time to load a page and hand back its DOM, in milliseconds; -1 when it
-// failed.
-qint64 chromiumLoad(const QString &chromium, const QString &page)
+// Headless Chromium's time to load a page, in milliseconds; -1 when it failed. `--screenshot`
+// returns once the page is laid out and painted in the window's size (its first screen);
+// `--dump-dom` once the whole document has been built and written out as text.
+qint64 chromiumLoad(const QString &chromium, const QString &page, const QString &how)
 {
     QTemporaryDir profile;
     QProcess p;
+    p.setWorkingDirectory(profile.path()); // where --screenshot leaves its picture
     QElapsedTimer timer;
     timer.start();
     p.start(chromium, {"--headless", "--no-sandbox", "--disable-gpu",
                        "--disable-background-networking", "--disable-component-update",
                        "--disable-sync", "--no-first-run", "--user-data-dir=" + profile.path(),
-                       "--dump-dom", QUrl::fromLocalFile(page).toString()});
-    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+                       "--window-size=1200,1600", how, QUrl::fromLocalFile(page).toString()});
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        return -1;
+    }
+    if (p.exitCode() != 0)
         return -1;
     p.readAllStandardOutput();
     return timer.elapsed();
@@ -107,6 +120,12 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() == 5 && args[1] == u"--run")
         return runOne(args[2], args[3], args[4]);
+    if (args.size() == 3 && args[1] == u"--write") {
+        QTemporaryDir kept;
+        kept.setAutoRemove(false);
+        std::printf("%s\n", qPrintable(writeBenchInputs(kept, args[2].toInt())));
+        return 0;
+    }
     const int signalCount = args.size() > 1 ? args[1].toInt() : 40000;
     const int rounds = args.size() > 2 ? args[2].toInt() : 3;
     QTemporaryDir dir;
@@ -116,12 +135,14 @@ int main(int argc, char **argv)
                 "html bytes", "json bytes");
     std::map<QString, std::vector<long long>> cpu;
     for (int round = 0; round < rounds; ++round) {
-        for (const char *mode : {"plain", "recorded", "report"}) {
+        for (const char *mode : {"plain", "recorded", "html", "json"}) {
             QProcess one;
             one.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             one.start(app.applicationFilePath(), {"--run", mode, book, dir.path()});
             if (!one.waitForFinished(600000) || one.exitCode() != 0) {
                 std::fprintf(stderr, "%s failed\n", mode);
+                one.kill();
+                one.waitForFinished();
                 return 1;
             }
             const QList<QByteArray> f = one.readAllStandardOutput().trimmed().split(' ');
@@ -139,9 +160,17 @@ int main(int argc, char **argv)
         return v[v.size() / 2];
     };
     const double plain = double(median(cpu["plain"]));
-    std::printf("median cpu ms: plain %lld, recorded %lld (%.2f), report %lld (%.2f)\n",
+    const auto extra = [&](const char *mode) {
+        return (double(median(cpu[mode])) - plain) / plain;
+    };
+    std::printf("median cpu ms: plain %lld, recorded %lld (%.2f), html %lld (%.2f), json %lld "
+                "(%.2f)\n",
                 median(cpu["plain"]), median(cpu["recorded"]), median(cpu["recorded"]) / plain,
-                median(cpu["report"]), median(cpu["report"]) / plain);
+                median(cpu["html"]), median(cpu["html"]) / plain, median(cpu["json"]),
+                median(cpu["json"]) / plain);
+    std::printf("extra over the dry run, in dry runs: recording %.2f, html report %.2f, json "
+                "report %.2f\n",
+                extra("recorded"), extra("html"), extra("json"));
 
     const QString chromium = QStandardPaths::findExecutable("chromium");
     if (chromium.isEmpty()) {
@@ -153,12 +182,15 @@ int main(int argc, char **argv)
     if (f.open(QIODevice::WriteOnly))
         f.write("<!DOCTYPE html><title>empty</title>");
     f.close();
-    for (int round = 0; round < rounds; ++round) {
-        const qint64 base = chromiumLoad(chromium, empty);
-        const qint64 page = chromiumLoad(chromium, dir.filePath("report.html"));
-        std::printf("chromium --dump-dom: empty page %lld ms, report %lld ms (%lld ms more)\n",
-                    static_cast<long long>(base), static_cast<long long>(page),
-                    static_cast<long long>(page - base));
+    for (const char *how : {"--screenshot", "--dump-dom"}) {
+        for (int round = 0; round < rounds; ++round) {
+            const qint64 base = chromiumLoad(chromium, empty, how);
+            const qint64 page = chromiumLoad(chromium, dir.filePath("report.html"), how);
+            std::printf("chromium %s: empty page %lld ms, report %lld ms (%lld ms more)\n", how,
+                        static_cast<long long>(base), static_cast<long long>(page),
+                        static_cast<long long>(page - base));
+            std::fflush(stdout);
+        }
     }
     return 0;
 }

@@ -335,6 +335,9 @@ int runGenerateCommandLine(const QStringList &arguments, QTextStream &out, QText
         if (ok && (!exports.tc6Path.isEmpty() || !exports.stPath.isEmpty()))
             ok = exportBuiltProject(state.ProjectName, exports, log);
     }
+    // A report that cannot be written fails the command, but the run's project stays as the
+    // run left it and the dump asked for is still written.
+    bool reportsWritten = true;
     if (report) {
         reportInput.elapsedMs = elapsed.elapsed();
         reportInput.runs = provenance.takeRuns();
@@ -346,8 +349,7 @@ int runGenerateCommandLine(const QStringList &arguments, QTextStream &out, QText
         reportInput.errorLines = log.errorLines();
         reportInput.messageBoxes = prompts.shown;
         reportInput.plan = options.plan ? &plan : nullptr;
-        if (!writeReports(options, reportInput, err))
-            return kFailureStatus;
+        reportsWritten = writeReports(options, reportInput, err);
     }
     if (!options.dumpPath.isEmpty()) {
         try {
@@ -358,7 +360,7 @@ int runGenerateCommandLine(const QStringList &arguments, QTextStream &out, QText
             return kFailureStatus;
         }
     }
-    if (!ok)
+    if (!ok || !reportsWritten)
         return kFailureStatus;
     return changes ? kPlanChangesStatus : kSuccessStatus;
 }

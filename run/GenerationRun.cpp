@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 struct GenerationRun::Chosen {
     QString name;         // the workbook's file name
@@ -112,8 +113,14 @@ void GenerationRun::finishProvenance()
     record.workbook = m_workbookPath;
     record.projectName = m_state.ProjectName;
     const TCodeTab *genTab = m_state.GenTab.get();
-    m_provenance->finishRun(genTab, m_state.Template, [genTab](const TCodeTab &block) {
-        return blockIncluded(*genTab, block);
+    // The include list folded once: asked block by block, it was folded again for each of
+    // hundreds of blocks.
+    QSet<QString> included;
+    if (genTab)
+        for (const QString &name : genTab->IncludeFB)
+            included.insert(name.toCaseFolded());
+    m_provenance->finishRun(genTab, m_state.Template, [&included](const TCodeTab &block) {
+        return included.contains(block.name.toCaseFolded());
     });
 }
 

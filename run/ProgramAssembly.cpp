@@ -68,19 +68,6 @@ void replaceInTexts(PlaceholderSubstitution &s, TCodeTab &d, UserInputList &inpu
         s.ReplaceUserVariablesInLines(-1, QString(), lines, inputs);
 }
 
-} // namespace
-
-bool blockIncluded(const TCodeTab &genTab, const TCodeTab &block)
-{
-    const QString name = block.name.toCaseFolded();
-    for (const QString &included : genTab.IncludeFB)
-        if (included.toCaseFolded() == name)
-            return true;
-    return false;
-}
-
-namespace {
-
 // Adds the include lists of every included block to GenTab's, pass after pass, so blocks
 // needed by included blocks are found up to the nesting the passes reach.
 void collectIncludedBlocks(TCodeTab &genTab, const NamedList<TCodeTab *> &funcBlocks)

@@ -34,6 +34,3 @@ TCodeTab *AssembleGeneratedProgram(const AssemblyContext &context, const QString
 
 // The first line of the generated main program: this text, then the time of the run.
 QString generatedAtPrefix();
-
-// Whether the project gets `block`: GenTab's include list names it (in any case).
-bool blockIncluded(const TCodeTab &genTab, const TCodeTab &block);

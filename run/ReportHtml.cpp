@@ -1,11 +1,12 @@
 #include "run/ChangePlan.h"
 #include "run/GenerationReport.h"
+#include "run/HtmlBuffer.h"
 #include "run/ReportFigures.h"
 #include "run/ReportView.h"
 
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -23,7 +24,7 @@ th,td{text-align:left;vertical-align:top;padding:1px 5px;border-bottom:1px solid
 th{background:#eef2f6}
 .facts td:first-child,.counts td:first-child{width:220px;color:#555}
 .chunk{content-visibility:auto;contain-intrinsic-size:auto 9000px}
-.sig td{white-space:pre-line}.sig col.n{width:52px}.sig col.t{width:70px}.sig col.m{width:140px}
+.sig td{white-space:pre-line}.sig col.n{width:52px}.sig col.t{width:150px}
 tr.s td{color:#8a4b00}tr.s td:first-child{color:inherit}
 .err{color:#a00000}.warn{color:#8a4b00}
 pre{font:12px/1.3 ui-monospace,monospace;margin:0 0 8px;white-space:pre-wrap}
@@ -37,11 +38,6 @@ a{color:#1f4f7a}nav a{margin-right:12px}
 .chunk{content-visibility:visible}a{color:inherit;text-decoration:none}tr{break-inside:avoid}}
 )";
 
-QString esc(const QString &text)
-{
-    return text.toHtmlEscaped();
-}
-
 class Page {
 public:
     explicit Page(const ReportInput &input) : m_input(input)
@@ -49,31 +45,34 @@ public:
         for (const GenerationProvenance &p : input.runs)
             m_views.emplace_back(p);
     }
-    QString build();
+    QByteArray build();
 
 private:
-    QString prefix(std::size_t run) const
-    {
-        return m_views.size() > 1 ? QStringLiteral("a%1").arg(run) : QStringLiteral("a");
-    }
+    // The prefix of the run's anchors: "a", or "a0", "a1"... when the command made several.
+    const QByteArray &prefix(std::size_t run) const { return m_prefixes[run]; }
+    void column(int column);
     QString runTitle(std::size_t run) const;
     void summary();
     void runSummary(std::size_t run);
+    void fact(const char *name, const QString &value);
     void messages();
     void figures();
     void planFigures();
     void signalTable(std::size_t run);
-    void reverseIndex(std::size_t run);
+    void signalRow(std::size_t run, std::size_t i);
+    void blockIndex(std::size_t run);
+    void variableIndex(std::size_t run);
     void sources(std::size_t run);
-    QString rowLink(std::size_t run, int row) const;
-    QString codeLinks(std::size_t run, const std::vector<CodeRange> &code);
-    QString elementText(const GenerationProvenance &p, int element) const;
+    void rowLink(std::size_t run, int row);
+    void codeLinks(std::size_t run, const std::vector<CodeRange> &code);
+    void elementText(const GenerationProvenance &p, int element);
 
     const ReportInput &m_input;
     std::vector<RunView> m_views;
+    std::vector<QByteArray> m_prefixes;
     // Per run and program, the lines a link points at: only they get an anchor.
-    std::vector<std::vector<QSet<int>>> m_anchors;
-    QString m_out;
+    std::vector<std::vector<std::vector<bool>>> m_anchors;
+    HtmlBuffer m_out;
 };
 
 QString Page::runTitle(std::size_t run) const
@@ -83,138 +82,151 @@ QString Page::runTitle(std::size_t run) const
            (p.projectName.isEmpty() ? QString() : QStringLiteral(" → ") + p.projectName);
 }
 
-QString Page::build()
+QByteArray Page::build()
 {
-    m_out.reserve(1 << 20);
+    // About what a page needs (300 bytes a signal row, 60 a variable or line of code), so that
+    // the buffer is seldom copied to grow.
+    qsizetype estimate = 1 << 16;
+    for (const RunView &v : m_views)
+        estimate += qsizetype(v.p.rows.size()) * 300 + qsizetype(v.variables.size()) * 60 +
+                    qsizetype(v.codeLines) * 60;
+    m_out.reserve(estimate);
     QString project = m_views.empty() ? QString() : m_views.front().p.projectName;
-    m_out += QStringLiteral("<!DOCTYPE html><html lang=en><head><meta charset=utf-8>"
-                            "<meta name=viewport content=\"width=device-width\">"
-                            "<title>Generation report %1</title><style>%2</style></head><body>")
-                 .arg(esc(project), QString::fromLatin1(kStyle));
-    m_out += QStringLiteral("<header><h1>Generation report</h1><nav><a href=#summary>Summary</a>"
-                            "<a href=#figures>Figures</a><a href=#signals>Signals</a>"
-                            "<a href=#index>Variables and blocks</a><a href=#sources>Sources</a>"
-                            "</nav></header>");
+    m_out << "<!DOCTYPE html><html lang=en><head><meta charset=utf-8>"
+             "<meta name=viewport content=\"width=device-width\"><title>Generation report "
+          << project << "</title><style>" << kStyle << "</style></head><body>"
+          << "<header><h1>Generation report</h1><nav><a href=#summary>Summary</a>"
+             "<a href=#figures>Figures</a><a href=#signals>Signals</a>"
+             "<a href=#index>Variables and blocks</a><a href=#sources>Sources</a>"
+             "</nav></header>";
     m_anchors.resize(m_views.size());
-    for (std::size_t r = 0; r < m_views.size(); ++r)
-        m_anchors[r].resize(m_views[r].p.programs.size());
+    for (std::size_t r = 0; r < m_views.size(); ++r) {
+        m_prefixes.push_back(m_views.size() > 1 ? "a" + QByteArray::number(qulonglong(r)) : "a");
+        const std::vector<ProgramRecord> &programs = m_views[r].p.programs;
+        m_anchors[r].resize(programs.size());
+        for (std::size_t i = 0; i < programs.size(); ++i)
+            m_anchors[r][i].resize(std::size_t(programs[i].list(LineList::Code).size()) + 1);
+    }
     summary();
     figures();
-    m_out += QStringLiteral("<section id=signals><h2>Signals</h2>");
+    m_out << "<section id=signals><h2>Signals</h2>";
     for (std::size_t r = 0; r < m_views.size(); ++r)
         signalTable(r);
-    m_out += QStringLiteral("</section><section id=index><h2>Generated variables and blocks</h2>");
-    for (std::size_t r = 0; r < m_views.size(); ++r)
-        reverseIndex(r);
-    m_out += QStringLiteral("</section><section id=sources><h2>Sources</h2>");
+    m_out << "</section><section id=index><h2>Generated variables and blocks</h2>";
+    for (std::size_t r = 0; r < m_views.size(); ++r) {
+        if (m_views.size() > 1)
+            m_out << "<h3>" << runTitle(r) << "</h3>";
+        blockIndex(r);
+        variableIndex(r);
+    }
+    m_out << "</section><section id=sources><h2>Sources</h2>";
     for (std::size_t r = 0; r < m_views.size(); ++r)
         sources(r);
-    m_out += QStringLiteral("</section></body></html>\n");
-    return m_out;
+    m_out << "</section></body></html>\n";
+    return m_out.take();
+}
+
+// One line of a facts table; `value` is markup.
+void Page::fact(const char *name, const QString &value)
+{
+    m_out << "<tr><td>" << name << "<td>";
+    m_out.markup(value);
 }
 
 void Page::summary()
 {
-    m_out += QStringLiteral("<section id=summary><h2>Summary</h2><table class=facts>");
-    const auto fact = [this](const QString &name, const QString &value) {
-        m_out += QStringLiteral("<tr><td>%1<td>%2").arg(name, value);
-    };
-    fact(QStringLiteral("Result"),
+    m_out << "<section id=summary><h2>Summary</h2><table class=facts>";
+    fact("Result",
          m_input.ok ? QStringLiteral("succeeded") : QStringLiteral("<b class=err>failed</b>"));
-    fact(QStringLiteral("Command"), esc(m_input.mode));
-    fact(QStringLiteral("Started"), esc(m_input.started.toString(Qt::ISODate)));
-    fact(QStringLiteral("Took"),
-         QStringLiteral("%1 s").arg(double(m_input.elapsedMs) / 1000.0, 0, 'f', 2));
-    m_out += QStringLiteral("</table>");
+    fact("Command", m_input.mode.toHtmlEscaped());
+    fact("Started", m_input.started.toString(Qt::ISODate).toHtmlEscaped());
+    fact("Took", QStringLiteral("%1 s").arg(double(m_input.elapsedMs) / 1000.0, 0, 'f', 2));
+    m_out << "</table>";
     for (std::size_t r = 0; r < m_views.size(); ++r)
         runSummary(r);
     messages();
-    m_out += QStringLiteral("</section>");
+    m_out << "</section>";
 }
 
 void Page::runSummary(std::size_t run)
 {
     const RunView &v = m_views[run];
     const GenerationProvenance &p = v.p;
-    m_out += QStringLiteral("<h3>%1</h3><table class=counts>").arg(esc(runTitle(run)));
-    const auto count = [this](const QString &name, const QString &value) {
-        m_out += QStringLiteral("<tr><td>%1<td>%2").arg(name, value);
-    };
-    count(QStringLiteral("Workbook"), esc(p.workbook));
-    count(QStringLiteral("Template"), esc(p.templateFile));
-    count(QStringLiteral("Project"), esc(p.projectName));
-    count(QStringLiteral("Main program type"), esc(p.mainType));
-    count(QStringLiteral("Signal sheet"),
-          QStringLiteral("%1 (sheet %2), from row %3")
-              .arg(esc(p.signalSheetName), QString::number(p.signalSheet),
-                   QString::number(p.firstRow)));
-    count(QStringLiteral("Rows read"), QString::number(p.rows.size()));
+    m_out << "<h3>" << runTitle(run) << "</h3><table class=counts>";
+    fact("Workbook", p.workbook.toHtmlEscaped());
+    fact("Template", p.templateFile.toHtmlEscaped());
+    fact("Project", p.projectName.toHtmlEscaped());
+    fact("Main program type", p.mainType.toHtmlEscaped());
+    fact("Signal sheet", QStringLiteral("%1 (sheet %2), from row %3")
+                             .arg(p.signalSheetName.toHtmlEscaped(), QString::number(p.signalSheet),
+                                  QString::number(p.firstRow)));
+    fact("Rows read", QString::number(p.rows.size()));
     QStringList perType;
     for (auto it = v.signalsPerType.cbegin(); it != v.signalsPerType.cend(); ++it)
-        perType << QStringLiteral("%1 %2").arg(esc(it.key()), QString::number(it.value()));
-    count(QStringLiteral("Signals per type"), perType.join(QStringLiteral(", ")));
+        perType << QStringLiteral("%1 %2").arg(it.key().toHtmlEscaped(),
+                                               QString::number(it.value()));
+    fact("Signals per type", perType.join(QStringLiteral(", ")));
     QStringList skipped;
     for (auto it = v.rowsPerOutcome.cbegin(); it != v.rowsPerOutcome.cend(); ++it)
         if (it.key() != RowOutcome::Expanded)
             skipped << QStringLiteral("%1: %2").arg(QString::number(it.value()),
-                                                    esc(rowOutcomeText(it.key())));
-    count(QStringLiteral("Rows that made nothing"),
-          skipped.isEmpty() ? QStringLiteral("none") : skipped.join(QStringLiteral("<br>")));
-    count(QStringLiteral("Values rejected"), QString::number(v.rejectedValues));
-    count(QStringLiteral("Programs written"),
-          QStringLiteral("%1 (the main program and %2 function blocks)")
-              .arg(v.programsWritten)
-              .arg(v.blocksWritten));
-    count(QStringLiteral("Blocks made from templates"), QString::number(p.blocks.size()));
+                                                    rowOutcomeText(it.key()).toHtmlEscaped());
+    fact("Rows that made nothing",
+         skipped.isEmpty() ? QStringLiteral("none") : skipped.join(QStringLiteral("<br>")));
+    fact("Values rejected", QString::number(v.rejectedValues));
+    fact("Programs written", QStringLiteral("%1 (the main program and %2 function blocks)")
+                                 .arg(v.programsWritten)
+                                 .arg(v.blocksWritten));
+    fact("Blocks made from templates", QString::number(p.blocks.size()));
     QStringList groups;
     for (auto it = v.variablesPerGroup.cbegin(); it != v.variablesPerGroup.cend(); ++it)
-        groups << QStringLiteral("%1 %2").arg(esc(it.key()), QString::number(it.value()));
-    count(QStringLiteral("Variables per group"), groups.join(QStringLiteral(", ")));
-    count(QStringLiteral("Lines of code"), QString::number(v.codeLines));
-    m_out += QStringLiteral("</table>");
+        groups << QStringLiteral("%1 %2").arg(it.key().toHtmlEscaped(),
+                                              QString::number(it.value()));
+    fact("Variables per group", groups.join(QStringLiteral(", ")));
+    fact("Lines of code", QString::number(v.codeLines));
+    m_out << "</table>";
 }
 
 void Page::messages()
 {
-    m_out += QStringLiteral("<h3>Errors</h3>");
+    m_out << "<h3>Errors</h3>";
     int errors = 0;
     for (const qsizetype i : m_input.errorLines) {
         if (i < 0 || i >= m_input.logLines.size())
             continue;
-        m_out += (errors++ ? QStringLiteral("<br>") : QStringLiteral("<p class=err>")) +
-                 esc(m_input.logLines[i]);
+        m_out << (errors++ ? "<br>" : "<p class=err>") << m_input.logLines[i];
     }
     for (const QString &box : m_input.messageBoxes)
-        m_out += (errors++ ? QStringLiteral("<br>") : QStringLiteral("<p class=err>")) +
-                 QStringLiteral("message box: ") + esc(box);
-    m_out += errors ? QStringLiteral("</p>") : QStringLiteral("<p>none</p>");
-    m_out += QStringLiteral("<h3>Warnings</h3>");
+        m_out << (errors++ ? "<br>" : "<p class=err>") << "message box: " << box;
+    m_out << (errors ? "</p>" : "<p>none</p>");
+    m_out << "<h3>Warnings</h3>";
     int warnings = 0;
     for (std::size_t r = 0; r < m_views.size(); ++r) {
         for (const SignalRowRecord &row : m_views[r].p.rows) {
-            for (const RejectedValue &x : row.rejected)
-                m_out +=
-                    (warnings++ ? QStringLiteral("<br>") : QStringLiteral("<p class=warn>")) +
-                    QStringLiteral("%1 row %2, column %3: value (%4) not accepted, %5; "
-                                   "default (%6) used")
-                        .arg(rowLink(r, row.row), QString::number(row.row), sheetColumn(x.column),
-                             esc(x.value), esc(x.reason), esc(x.replacement));
+            for (const RejectedValue &x : row.rejected) {
+                m_out << (warnings++ ? "<br>" : "<p class=warn>");
+                rowLink(r, row.row);
+                m_out << " row " << row.row << ", column ";
+                column(x.column);
+                m_out << ": value (" << x.value << ") not accepted, " << x.reason << "; default ("
+                      << x.replacement << ") used";
+            }
         }
     }
-    m_out += warnings ? QStringLiteral("</p>") : QStringLiteral("<p>none</p>");
+    m_out << (warnings ? "</p>" : "<p>none</p>");
 }
 
 void Page::figures()
 {
-    m_out += QStringLiteral("<section id=figures><h2>Figures</h2>");
+    m_out << "<section id=figures><h2>Figures</h2>";
     for (std::size_t r = 0; r < m_views.size(); ++r) {
         const RunView &v = m_views[r];
         if (m_views.size() > 1)
-            m_out += QStringLiteral("<h3>%1</h3>").arg(esc(runTitle(r)));
+            m_out << "<h3>" << runTitle(r) << "</h3>";
         std::vector<Bar> types;
         for (auto it = v.signalsPerType.cbegin(); it != v.signalsPerType.cend(); ++it)
             types.push_back({it.key(), double(it.value()), -1, {}});
-        m_out += barChart(QStringLiteral("Signals per type"), types);
+        m_out.markup(barChart(QStringLiteral("Signals per type"), types));
         std::vector<Bar> fills;
         for (const OptionFill &f : v.fills) {
             const bool limited = f.places > 0;
@@ -229,14 +241,15 @@ void Page::figures()
                              limited ? double(f.signalCount) / double(f.places) : -1, note});
         }
         if (!fills.empty())
-            m_out += barChart(QStringLiteral("Blocks per option, filled against MaxIO"), fills);
+            m_out.markup(
+                barChart(QStringLiteral("Blocks per option, filled against MaxIO"), fills));
         std::vector<Bar> groups;
         for (auto it = v.variablesPerGroup.cbegin(); it != v.variablesPerGroup.cend(); ++it)
             groups.push_back({it.key(), double(it.value()), -1, {}});
-        m_out += barChart(QStringLiteral("Variables per group"), groups);
+        m_out.markup(barChart(QStringLiteral("Variables per group"), groups));
     }
     planFigures();
-    m_out += QStringLiteral("</section>");
+    m_out << "</section>";
 }
 
 void Page::planFigures()
@@ -265,113 +278,138 @@ void Page::planFigures()
                 {group.name, double(group.variables.size()), -1, note.join(QStringLiteral(", "))});
         }
     }
-    m_out += barChart(QStringLiteral("Programs the build would change, by action"), programs);
+    m_out.markup(barChart(QStringLiteral("Programs the build would change, by action"), programs));
     if (!groups.empty())
-        m_out +=
-            barChart(QStringLiteral("Variable changes the build would make, per group"), groups);
+        m_out.markup(
+            barChart(QStringLiteral("Variable changes the build would make, per group"), groups));
 }
 
-QString Page::rowLink(std::size_t run, int row) const
+// A column's letters as on the sheet, as sheetColumn gives them, without a text of their own.
+void Page::column(int column)
 {
-    return QStringLiteral("<a href=#%1r%2>%2</a>").arg(prefix(run)).arg(row);
+    char letters[8];
+    char *first = std::end(letters);
+    for (int n = column; n > 0; n = (n - 1) / 26)
+        *--first = char('A' + (n - 1) % 26);
+    for (; first != std::end(letters); ++first)
+        m_out << *first;
 }
 
-QString Page::codeLinks(std::size_t run, const std::vector<CodeRange> &code)
+void Page::rowLink(std::size_t run, int row)
 {
-    QString links;
+    m_out << "<a href=#" << prefix(run) << 'r' << row << '>' << row << "</a>";
+}
+
+void Page::codeLinks(std::size_t run, const std::vector<CodeRange> &code)
+{
+    const QByteArray anchor = prefix(run);
+    bool first = true;
     int lastProgram = -1;
     for (const CodeRange &c : code) {
         const ProgramRecord &program = m_views[run].p.programs[std::size_t(c.program)];
         if (!program.written)
             continue;
-        m_anchors[run][std::size_t(c.program)].insert(c.first);
+        std::vector<bool> &anchors = m_anchors[run][std::size_t(c.program)];
+        if (std::size_t(c.first) < anchors.size())
+            anchors[std::size_t(c.first)] = true;
         if (c.program != lastProgram)
-            links +=
-                (links.isEmpty() ? QString() : QStringLiteral("\n")) + esc(program.name) + u' ';
+            m_out << (first ? "" : "\n") << program.name << ' ';
         else
-            links += QStringLiteral(", ");
+            m_out << ", ";
+        first = false;
         lastProgram = c.program;
-        const QString range = c.first == c.last ? QString::number(c.first)
-                                                : QStringLiteral("%1–%2").arg(c.first).arg(c.last);
-        links += QStringLiteral("<a href=#%1p%2-%3>%4</a>")
-                     .arg(prefix(run))
-                     .arg(c.program)
-                     .arg(c.first)
-                     .arg(range);
+        m_out << "<a href=#" << anchor << 'p' << c.program << '-' << c.first << '>' << c.first;
+        if (c.last != c.first)
+            m_out << "–" << c.last;
+        m_out << "</a>";
     }
-    return links;
 }
 
-QString Page::elementText(const GenerationProvenance &p, int element) const
+void Page::elementText(const GenerationProvenance &p, int element)
 {
     if (element < 0 || std::size_t(element) >= p.elements.size())
-        return {};
+        return;
     const ProvenanceElement &e = p.elements[std::size_t(element)];
-    return QStringLiteral("%1 (%2:%3)").arg(esc(e.path)).arg(e.line).arg(e.column);
+    m_out << e.path << " (" << e.line << ':' << e.column << ')';
 }
 
 void Page::signalTable(std::size_t run)
 {
-    const RunView &v = m_views[run];
-    const GenerationProvenance &p = v.p;
+    const GenerationProvenance &p = m_views[run].p;
     if (m_views.size() > 1)
-        m_out += QStringLiteral("<h3>%1</h3>").arg(esc(runTitle(run)));
-    const QString head =
-        QStringLiteral("<div class=chunk><table class=sig><col class=n><col class=t><col "
-                       "class=m><col><col><col><col><tr><th>Row<th>Type<th>%1<th>Cells read"
-                       "<th>Variables made<th>Handled by<th>Code lines")
-            .arg(p.nameVariable.isEmpty() ? QStringLiteral("Name") : esc(p.nameVariable));
+        m_out << "<h3>" << runTitle(run) << "</h3>";
     for (std::size_t i = 0; i < p.rows.size(); ++i) {
-        if (i % kRowsPerTable == 0)
-            m_out += (i ? QStringLiteral("</table></div>") : QString()) + head;
-        const SignalRowRecord &row = p.rows[i];
-        if (row.outcome != RowOutcome::Expanded) {
-            m_out += QStringLiteral("<tr class=s id=%1r%2><td>%2<td>%3<td>%4<td colspan=4>%5")
-                         .arg(prefix(run))
-                         .arg(row.row)
-                         .arg(esc(row.type), esc(row.name), esc(rowOutcomeText(row.outcome)));
-            continue;
+        if (i % kRowsPerTable == 0) {
+            m_out << (i ? "</table></div>" : "")
+                  << "<div class=chunk><table class=sig><col class=n><col class=t><col><col><col>"
+                     "<tr><th>Row<th>Type, ";
+            if (p.nameVariable.isEmpty())
+                m_out << "name";
+            else
+                m_out << p.nameVariable;
+            m_out << "<th>Cells read<th>Variables made<th>Handled by, code lines";
         }
-        QString cells;
-        for (const CellRead &c : row.cells)
-            cells += QStringLiteral("%1%2 %3=%4")
-                         .arg(cells.isEmpty() ? QString() : QStringLiteral("\n"),
-                              sheetColumn(c.column), esc(c.name), esc(c.value));
-        for (const RejectedValue &x : row.rejected)
-            cells += QStringLiteral("\n<span class=warn>%1 rejected (%2), %3 used</span>")
-                         .arg(sheetColumn(x.column), esc(x.value), esc(x.replacement));
-        QString variables;
-        for (const ReportVariable &var : v.rows[i].variables)
-            variables += QStringLiteral("%1%2 %3 %4")
-                             .arg(variables.isEmpty() ? QString() : QStringLiteral("\n"),
-                                  esc(var.name), esc(var.group), esc(var.type));
-        QString handled;
-        for (const RowTarget &t : row.targets)
-            handled += QStringLiteral("%1%2 <small>%3</small>")
-                           .arg(handled.isEmpty() ? QString() : QStringLiteral("\n"),
-                                esc(t.block.isEmpty()
-                                        ? p.programs.empty() ? QString() : p.programs.front().name
-                                        : t.block),
-                                esc(t.section));
-        m_out += QStringLiteral("<tr id=%1r%2><td>%2<td>%3<td>%4<td>%5<td>%6<td>%7<td>%8")
-                     .arg(prefix(run))
-                     .arg(row.row)
-                     .arg(esc(row.type), esc(row.name), cells, variables, handled,
-                          codeLinks(run, v.rows[i].code));
+        signalRow(run, i);
     }
-    m_out += p.rows.empty() ? QStringLiteral("<p>No signal rows were read.</p>")
-                            : QStringLiteral("</table></div>");
+    m_out << (p.rows.empty() ? "<p>No signal rows were read.</p>" : "</table></div>");
 }
 
-void Page::reverseIndex(std::size_t run)
+// One row of the signal table. Its cells hold lines of plain text (the table keeps their line
+// breaks) rather than an element per item, and few columns: the browser builds the page in
+// time proportional to its elements.
+void Page::signalRow(std::size_t run, std::size_t i)
 {
     const RunView &v = m_views[run];
     const GenerationProvenance &p = v.p;
-    if (m_views.size() > 1)
-        m_out += QStringLiteral("<h3>%1</h3>").arg(esc(runTitle(run)));
-    m_out += QStringLiteral("<h3>Function blocks made for signals</h3>");
+    const SignalRowRecord &row = p.rows[i];
+    m_out << (row.outcome == RowOutcome::Expanded ? "<tr id=" : "<tr class=s id=") << prefix(run)
+          << 'r' << row.row << "><td>" << row.row << "<td>" << row.type << '\n'
+          << row.name;
+    if (row.outcome != RowOutcome::Expanded) {
+        m_out << "<td colspan=3>" << rowOutcomeText(row.outcome);
+        return;
+    }
+    m_out << "<td>";
+    const char *separator = "";
+    for (const CellRead &c : row.cells) {
+        m_out << separator;
+        column(c.column);
+        m_out << ' ' << c.name << '=' << c.value;
+        separator = "\n";
+    }
+    for (const RejectedValue &x : row.rejected) {
+        m_out << "\n<span class=warn>";
+        column(x.column);
+        m_out << " rejected (" << x.value << "), " << x.replacement << " used</span>";
+    }
+    m_out << "<td>";
+    separator = "";
+    for (const ReportVariable &var : v.rows[i].variables) {
+        m_out << separator << var.name << ' ' << var.group << ' ' << var.type;
+        separator = "\n";
+    }
+    m_out << "<td>";
+    separator = "";
+    for (const RowTarget &t : row.targets) {
+        m_out << separator;
+        if (!t.block.isEmpty())
+            m_out << t.block;
+        else if (!p.programs.empty())
+            m_out << p.programs.front().name;
+        m_out << " · " << t.section;
+        separator = "\n";
+    }
+    if (!row.targets.empty())
+        m_out << '\n';
+    codeLinks(run, v.rows[i].code);
+}
+
+void Page::blockIndex(std::size_t run)
+{
+    const GenerationProvenance &p = m_views[run].p;
+    m_out << "<h3>Function blocks made for signals</h3>";
     if (p.blocks.empty())
-        m_out += QStringLiteral("<p>none</p>");
+        m_out << "<p>none</p>";
     std::vector<std::vector<int>> blockRows(p.blocks.size());
     QHash<QString, std::size_t> blockIndex;
     for (std::size_t b = 0; b < p.blocks.size(); ++b)
@@ -382,84 +420,89 @@ void Page::reverseIndex(std::size_t run)
                 blockRows[*found].push_back(row.row);
     for (std::size_t b = 0; b < p.blocks.size(); ++b) {
         if (b % kRowsPerTable == 0)
-            m_out += (b ? QStringLiteral("</table></div>") : QString()) +
-                     QStringLiteral("<div class=chunk><table><col style=width:120px><col><col "
-                                    "style=width:110px><col><tr><th>Block<th>Made from<th>Signals"
-                                    "<th>Rows");
+            m_out << (b ? "</table></div>" : "")
+                  << "<div class=chunk><table><col style=width:120px><col><col "
+                     "style=width:110px><col><tr><th>Block<th>Made from<th>Signals<th>Rows";
         const BlockRecord &block = p.blocks[b];
-        QString rows;
-        for (const int r : blockRows[b])
-            rows += (rows.isEmpty() ? QString() : QStringLiteral(" ")) + rowLink(run, r);
-        const bool limited = block.maxIO > 0 && block.maxIO < std::numeric_limits<int>::max();
-        m_out +=
-            QStringLiteral("<tr><td>%1<td>%2, option %3, variant %4<td>%5<td>%6")
-                .arg(esc(block.name), elementText(p, block.element), esc(block.option),
-                     esc(block.variant),
-                     limited ? QStringLiteral("%1 of %2").arg(block.signalCount).arg(block.maxIO)
-                             : QString::number(block.signalCount),
-                     rows);
+        m_out << "<tr><td>" << block.name << "<td>";
+        elementText(p, block.element);
+        m_out << ", option " << block.option << ", variant " << block.variant << "<td>"
+              << block.signalCount;
+        if (block.maxIO > 0 && block.maxIO < std::numeric_limits<int>::max())
+            m_out << " of " << block.maxIO;
+        // The rows as plain numbers: a link each made as many elements as the signal table
+        // has rows.
+        m_out << "<td>";
+        const char *separator = "";
+        for (const int r : blockRows[b]) {
+            m_out << separator << r;
+            separator = " ";
+        }
     }
     if (!p.blocks.empty())
-        m_out += QStringLiteral("</table></div>");
+        m_out << "</table></div>";
+}
 
-    // One line of text per variable, without markup of its own: the list is as long as the
-    // signal table and costs the browser next to nothing.
-    m_out += QStringLiteral("<h3>Variables</h3>");
+// One line of text per variable, without markup of its own: the list is as long as the signal
+// table and costs the browser next to nothing.
+void Page::variableIndex(std::size_t run)
+{
+    const RunView &v = m_views[run];
+    m_out << "<h3>Variables</h3>";
     if (v.variables.empty())
-        m_out += QStringLiteral("<p>none</p>");
-    int nameWidth = 8, typeWidth = 4, groupWidth = 5;
+        m_out << "<p>none</p>";
+    qsizetype nameWidth = 8, typeWidth = 4, groupWidth = 5;
     for (const RunView::Variable &var : v.variables) {
-        nameWidth = std::max(nameWidth, int(var.v.name.size()));
-        typeWidth = std::max(typeWidth, int(var.v.type.size()));
-        groupWidth = std::max(groupWidth, int(var.v.group.size()));
+        nameWidth = std::max(nameWidth, var.v.name.size());
+        typeWidth = std::max(typeWidth, var.v.type.size());
+        groupWidth = std::max(groupWidth, var.v.group.size());
     }
     for (std::size_t i = 0; i < v.variables.size(); ++i) {
-        if (i % kRowsPerTable == 0)
-            m_out += (i ? QStringLiteral("</pre></div>") : QString()) +
-                     QStringLiteral("<div class=chunk><pre><b>") +
-                     QStringLiteral("Variable").leftJustified(nameWidth) + u' ' +
-                     QStringLiteral("Type").leftJustified(typeWidth) + u' ' +
-                     QStringLiteral("Group").leftJustified(groupWidth) +
-                     QStringLiteral(" Row</b>\n");
+        if (i % kRowsPerTable == 0) {
+            m_out << (i ? "</pre></div>" : "") << "<div class=chunk><pre><b>";
+            m_out.leftJustified(u"Variable", nameWidth) << ' ';
+            m_out.leftJustified(u"Type", typeWidth) << ' ';
+            m_out.leftJustified(u"Group", groupWidth) << " Row</b>\n";
+        }
         const RunView::Variable &var = v.variables[i];
-        m_out +=
-            esc(var.v.name.leftJustified(nameWidth) + u' ' + var.v.type.leftJustified(typeWidth) +
-                u' ' + var.v.group.leftJustified(groupWidth) + u' ') +
-            (var.row >= 0 ? QString::number(var.row) : QStringLiteral("template")) + u'\n';
+        m_out.leftJustified(var.v.name, nameWidth) << ' ';
+        m_out.leftJustified(var.v.type, typeWidth) << ' ';
+        m_out.leftJustified(var.v.group, groupWidth) << ' ';
+        if (var.row >= 0)
+            m_out << var.row;
+        else
+            m_out << "template";
+        m_out << '\n';
     }
     if (!v.variables.empty())
-        m_out += QStringLiteral("</pre></div>");
+        m_out << "</pre></div>";
 }
 
 void Page::sources(std::size_t run)
 {
     const GenerationProvenance &p = m_views[run].p;
+    const QByteArray anchor = prefix(run);
     for (std::size_t i = 0; i < p.programs.size(); ++i) {
         const ProgramRecord &program = p.programs[i];
         if (!program.written)
             continue;
-        m_out += QStringLiteral("<h3 id=%1p%2>%3 <small>%4</small></h3>")
-                     .arg(prefix(run))
-                     .arg(i)
-                     .arg(esc(program.name), esc(program.folder));
+        m_out << "<h3 id=" << anchor << 'p' << i << '>' << program.name << " <small>"
+              << program.folder << "</small></h3>";
         const QStringList &code = program.list(LineList::Code);
-        const QSet<int> &anchors = m_anchors[run][i];
+        const std::vector<bool> &anchors = m_anchors[run][i];
         const int width = int(QString::number(code.size()).size());
         for (int start = 0; start < code.size(); start += kRowsPerTable) {
-            m_out += QStringLiteral("<div class=chunk><pre>");
+            m_out << "<div class=chunk><pre>";
             for (int l = start; l < std::min<int>(start + kRowsPerTable, int(code.size())); ++l) {
-                const QString number = QStringLiteral("%1").arg(l + 1, width);
-                if (anchors.contains(l + 1))
-                    m_out += QStringLiteral("<a id=%1p%2-%3>%4</a>")
-                                 .arg(prefix(run))
-                                 .arg(i)
-                                 .arg(l + 1)
-                                 .arg(number);
-                else
-                    m_out += number;
-                m_out += QStringLiteral("  ") + esc(code[l]) + u'\n';
+                if (anchors[std::size_t(l) + 1]) {
+                    m_out << "<a id=" << anchor << 'p' << i << '-' << (l + 1) << '>';
+                    m_out.padded(l + 1, width) << "</a>";
+                } else {
+                    m_out.padded(l + 1, width);
+                }
+                m_out << "  " << code[l] << '\n';
             }
-            m_out += QStringLiteral("</pre></div>");
+            m_out << "</pre></div>";
         }
     }
 }
@@ -468,5 +511,5 @@ void Page::sources(std::size_t run)
 
 QByteArray generationReportHtml(const ReportInput &input)
 {
-    return Page(input).build().toUtf8();
+    return Page(input).build();
 }

@@ -1,23 +1,81 @@
 #include "run/ReportView.h"
 
-#include "common/CommaText.h"
-
+#include <QHash>
+#include <array>
+#include <deque>
+#include <iterator>
 #include <limits>
+#include <tuple>
+#include <utility>
 
 namespace {
 
+bool isSeparatingBlank(QChar c)
+{
+    return c.unicode() <= 32;
+}
+
+// Reads the item at `pos` (not a blank) as splitCommaText does and leaves `pos` after it: a
+// quoted item runs to its closing quote, two quotes in it standing for one.
+QString readItem(QStringView line, qsizetype &pos)
+{
+    const qsizetype size = line.size();
+    if (line[pos] != u'"') {
+        const qsizetype start = pos;
+        while (pos < size && !isSeparatingBlank(line[pos]) && line[pos] != u',')
+            ++pos;
+        return line.mid(start, pos - start).toString();
+    }
+    QString item;
+    for (++pos; pos < size;) {
+        const QChar c = line[pos++];
+        if (c != u'"') {
+            item += c;
+        } else if (pos < size && line[pos] == u'"') {
+            item += c;
+            ++pos;
+        } else {
+            break;
+        }
+    }
+    return item;
+}
+
 ReportVariable variableOf(const ProgramRecord &program, int programIndex, LineList list, int line)
 {
-    const QStringList fields = splitCommaText(program.list(list)[line]);
     ReportVariable v;
-    v.name = fields.value(0);
-    v.type = fields.value(1);
+    std::tie(v.name, v.type) = variableNameAndType(program.list(list)[line]);
     v.group = RunView::groupOf(program, list);
     v.program = programIndex;
     v.list = list;
     v.line = line;
     return v;
 }
+
+// The variable lines of a run's programs, each split once though both the rows and the index
+// list it: splitting took most of the time the view was built in.
+class VariableLines {
+public:
+    explicit VariableLines(const GenerationProvenance &p) : m_p(p), m_index(p.programs.size()) {}
+
+    const ReportVariable &at(int program, LineList list, int line)
+    {
+        std::vector<std::int32_t> &index = m_index[std::size_t(program)][std::size_t(list)];
+        if (index.empty())
+            index.assign(std::size_t(m_p.programs[std::size_t(program)].list(list).size()), -1);
+        std::int32_t &slot = index[std::size_t(line)];
+        if (slot < 0) {
+            slot = std::int32_t(m_parsed.size());
+            m_parsed.push_back(variableOf(m_p.programs[std::size_t(program)], program, list, line));
+        }
+        return m_parsed[std::size_t(slot)];
+    }
+
+private:
+    const GenerationProvenance &m_p;
+    std::vector<std::array<std::vector<std::int32_t>, 4>> m_index; // per program and list
+    std::deque<ReportVariable> m_parsed; // a deque: references handed out stay valid
+};
 
 void addCodeLine(std::vector<CodeRange> &ranges, int program, int line)
 {
@@ -45,19 +103,21 @@ QString RunView::groupOf(const ProgramRecord &program, LineList list)
 RunView::RunView(const GenerationProvenance &provenance) : p(provenance)
 {
     rows.resize(p.rows.size());
+    VariableLines parsed(p);
+    // Counted in hashes, sorted into the maps once: a map's lookup compares texts.
+    QHash<QString, int> perType, perGroup;
     const std::vector<std::vector<LineRef>> byRow = p.linesByRow();
     for (std::size_t r = 0; r < p.rows.size(); ++r) {
         const SignalRowRecord &row = p.rows[r];
         ++rowsPerOutcome[row.outcome];
         if (row.outcome == RowOutcome::Expanded)
-            ++signalsPerType[row.type];
+            ++perType[row.type];
         rejectedValues += int(row.rejected.size());
         for (const LineRef &ref : byRow[r]) {
-            const ProgramRecord &program = p.programs[std::size_t(ref.program)];
             if (ref.list == LineList::Code)
                 addCodeLine(rows[r].code, ref.program, ref.line + 1);
             else
-                rows[r].variables.push_back(variableOf(program, ref.program, ref.list, ref.line));
+                rows[r].variables.push_back(parsed.at(ref.program, ref.list, ref.line));
         }
     }
     for (std::size_t i = 0; i < p.programs.size(); ++i) {
@@ -70,15 +130,19 @@ RunView::RunView(const GenerationProvenance &provenance) : p(provenance)
         for (const LineList list : {LineList::Global, LineList::Retain, LineList::Local}) {
             const QStringList &lines = program.list(list);
             for (int line = 0; line < lines.size(); ++line) {
-                Variable v{variableOf(program, int(i), list, line), -1};
+                Variable v{parsed.at(int(i), list, line), -1};
                 if (v.v.name.isEmpty())
                     continue;
                 v.row = p.origin(program.originsOf(list)[std::size_t(line)]).row;
-                ++variablesPerGroup[v.v.group];
+                ++perGroup[v.v.group];
                 variables.push_back(std::move(v));
             }
         }
     }
+    for (auto it = perType.cbegin(); it != perType.cend(); ++it)
+        signalsPerType.insert(it.key(), it.value());
+    for (auto it = perGroup.cbegin(); it != perGroup.cend(); ++it)
+        variablesPerGroup.insert(it.key(), it.value());
     QMap<QString, int> fillIndex;
     for (const BlockRecord &b : p.blocks) {
         const QString key = b.option + u' ' + b.variant;
@@ -100,8 +164,33 @@ RunView::RunView(const GenerationProvenance &provenance) : p(provenance)
 
 QString sheetColumn(int column)
 {
-    QString letters;
+    // Written from the last letter back into a buffer that holds any int's letters (seven),
+    // then made a text once: a report asks for the letters of every cell it shows.
+    char16_t letters[8];
+    char16_t *first = std::end(letters);
     for (int n = column; n > 0; n = (n - 1) / 26)
-        letters.prepend(QChar(u'A' + (n - 1) % 26));
-    return letters;
+        *--first = char16_t(u'A' + (n - 1) % 26);
+    return QString(reinterpret_cast<const QChar *>(first), std::end(letters) - first);
+}
+
+std::pair<QString, QString> variableNameAndType(QStringView line)
+{
+    QString items[2];
+    qsizetype pos = 0;
+    const qsizetype size = line.size();
+    while (pos < size && isSeparatingBlank(line[pos]))
+        ++pos;
+    for (QString &item : items) {
+        if (pos >= size)
+            break;
+        item = readItem(line, pos);
+        while (pos < size && isSeparatingBlank(line[pos]))
+            ++pos;
+        if (pos < size && line[pos] == u',') {
+            ++pos;
+            while (pos < size && isSeparatingBlank(line[pos]))
+                ++pos;
+        }
+    }
+    return {items[0], items[1]};
 }

@@ -4,6 +4,8 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringView>
+#include <utility>
 #include <vector>
 
 // What the report's parts (page, JSON) read from one run's provenance, worked out once: the
@@ -61,6 +63,11 @@ struct RunView {
 
     static QString groupOf(const ProgramRecord &program, LineList list);
 };
+
+// The first two items of a variable line, its name and type, read as splitCommaText reads
+// them but without splitting the rest: splitting every item of every line took most of the
+// time a view was built in.
+std::pair<QString, QString> variableNameAndType(QStringView line);
 
 // Column letters as on the sheet: 1 is A, 27 is AA.
 QString sheetColumn(int column);

@@ -21,7 +21,12 @@ void MainWindow::keepReport()
 
 QString MainWindow::reportPath()
 {
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("tessily-report.html"));
+    // Qt gives no folder at all when TMPDIR names one that does not exist: the bare name would
+    // put the report in whatever folder the program was started from. The missing folder is
+    // kept instead, so the write fails naming it.
+    const QString folder = QDir::tempPath();
+    return QDir(folder.isEmpty() ? qEnvironmentVariable("TMPDIR") : folder)
+        .filePath(QStringLiteral("tessily-report.html"));
 }
 
 bool MainWindow::OpenReportClick()

@@ -2,6 +2,7 @@
 #include "support/QtPrinters.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,7 +11,10 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -30,11 +34,17 @@ struct DemoFolder {
     }
     int generate(QStringList arguments, QString *err = nullptr)
     {
-        QString out, error;
-        QTextStream o(&out), e(&error);
+        QString out;
+        QTextStream o(&out);
+        return generate(arguments, o, err);
+    }
+    int generate(QStringList arguments, QTextStream &out, QString *err = nullptr)
+    {
+        QString error;
+        QTextStream e(&error);
         arguments.prepend("generate");
         arguments << dir.filePath("substation.xlsx");
-        const int status = runCommandLine(arguments, o, e);
+        const int status = runCommandLine(arguments, out, e);
         if (err)
             *err = error;
         return status;
@@ -44,6 +54,72 @@ struct DemoFolder {
         QFile f(dir.filePath(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    // The project's files, by path under the folder, with their sizes.
+    QStringList projectFiles() const
+    {
+        QStringList files;
+        const QDir project(dir.filePath("Nordhavn_RTU1"));
+        QDirIterator it(project.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            files << project.relativeFilePath(it.filePath()) + u' ' +
+                         QString::number(it.fileInfo().size());
+        }
+        files.sort();
+        return files;
+    }
+};
+
+// The command's output stream, that does something once a text has appeared in it: so a test
+// acts at a moment of the run that only the run log shows.
+class WatchedOutput final : public QIODevice {
+public:
+    WatchedOutput(QByteArray trigger, std::function<void()> action)
+        : m_trigger(std::move(trigger)), m_action(std::move(action))
+    {
+        open(QIODevice::WriteOnly);
+    }
+    bool acted() const { return m_acted; }
+
+protected:
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        m_seen.append(data, size);
+        if (!m_acted && m_seen.contains(m_trigger)) {
+            m_acted = true;
+            m_action();
+        }
+        return size;
+    }
+    qint64 readData(char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_trigger;
+    std::function<void()> m_action;
+    QByteArray m_seen;
+    bool m_acted = false;
+};
+
+// Files this process writes may not grow beyond `bytes` while it lives: a write past that
+// fails as on a full disk (EFBIG, with the signal that would end the process ignored).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, m_old.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
 };
 
 // The page as Chromium builds it: its DOM after loading, script-free as the page is.
@@ -196,6 +272,57 @@ TEST(GenerationReport, APathThatCannotBeWrittenEndsTheCommandBeforeTheProjectIsT
             EXPECT_FALSE(QDir(demo.dir.filePath("Nordhavn_RTU1")).exists())
                 << "the project was written";
         }
+    }
+}
+
+// The checks before the runs pass, and the write after them fails: the command fails with the
+// path and the reason, and what the run wrote stays as it would be without a report.
+TEST(GenerationReport, AWriteThatFailsAfterTheRunFailsTheCommandAndLeavesTheProject)
+{
+    DemoFolder reference;
+    ASSERT_EQ(reference.generate({}), 0);
+    const QStringList projectFiles = reference.projectFiles();
+    ASSERT_FALSE(projectFiles.isEmpty());
+
+    for (const char *option : {"--report", "--report-json"}) {
+        SCOPED_TRACE(option);
+        DemoFolder demo;
+        ASSERT_TRUE(QDir(demo.dir.path()).mkdir("reports"));
+        const QString path = demo.dir.filePath("reports/report");
+        // The folder goes once the project is written, before the report is.
+        WatchedOutput out("Finished STRATON project generation",
+                          [&] { QDir(demo.dir.filePath("reports")).removeRecursively(); });
+        QTextStream stream(&out);
+        QString err;
+        EXPECT_EQ(
+            demo.generate({option, path, "--dump", demo.dir.filePath("dump.json")}, stream, &err),
+            1);
+        EXPECT_TRUE(out.acted());
+        EXPECT_TRUE(err.contains(path)) << err.toStdString();
+        EXPECT_EQ(err.count(u'\n'), 1) << "one line: " << err.toStdString();
+        EXPECT_EQ(demo.projectFiles(), projectFiles);
+        EXPECT_FALSE(demo.read("dump.json").isEmpty()) << "the dump is still written";
+    }
+}
+
+TEST(GenerationReport, AReportTheDiskCannotHoldFailsTheCommandAndLeavesNoPartOfIt)
+{
+    for (const char *option : {"--report", "--report-json"}) {
+        SCOPED_TRACE(option);
+        DemoFolder demo;
+        const QString path = demo.dir.filePath("report");
+        QString err;
+        int status = 0;
+        {
+            const FileSizeLimit limit(4096); // the demo's page is some 25 kB, its JSON 80 kB
+            status = demo.generate({"--dry-run", option, path}, &err);
+        }
+        EXPECT_EQ(status, 1);
+        EXPECT_TRUE(err.contains(path) && err.contains("File too large")) << err.toStdString();
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_EQ(QDir(demo.dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2)
+            << "only the workbook and the template: "
+            << QDir(demo.dir.path()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
     }
 }
 

@@ -830,3 +830,43 @@ TEST_F(DemoWindowTest, OpenReportWritesTheLastRunsReportAndHandsItToTheBrowser)
     EXPECT_TRUE(html.contains("END: the list ends here"));
     EXPECT_EQ(html.count("id=ar"), 44) << "every row read, once";
 }
+
+TEST_F(DemoWindowTest, AReportThatCannotBeWrittenIsSaidAndNoBrowserOpens)
+{
+    auto window = open();
+    QList<QUrl> opened;
+    window->setUrlOpener([&opened](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    ASSERT_TRUE(generate(*window));
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    const struct {
+        const char *what;
+        const char *temp; // under the test's folder
+        bool folderInPlace;
+    } cases[] = {
+        {"a folder has taken the report's place", "", true},
+        {"the temporary folder does not exist", "gone", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        qputenv("TMPDIR", dir.filePath(QLatin1String(c.temp)).toLocal8Bit());
+        const QString path = MainWindow::reportPath();
+        if (c.folderInPlace)
+            ASSERT_TRUE(QDir().mkpath(path));
+        shown.clear();
+        opened.clear();
+        window->findChild<QAction *>("OpenReport")->trigger();
+        EXPECT_TRUE(opened.isEmpty());
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].contains(path) && path.startsWith(dir.path()))
+            << shown[0].toStdString();
+        EXPECT_FALSE(QFile::exists(QStringLiteral("tessily-report.html")))
+            << "written in the folder the program was started from";
+    }
+    if (oldTemp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTemp);
+}

@@ -1,0 +1,104 @@
+#include "common/CommaText.h"
+#include "run/HtmlBuffer.h"
+#include "run/ReportView.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The page's texts are escaped and encoded as QString's own escaping and UTF-8 encoding
+// would: the same bytes, whatever characters a workbook holds.
+TEST(HtmlBuffer, TextsAreEscapedAndEncodedAsQtWould)
+{
+    const QString texts[] = {
+        QString(),
+        QStringLiteral("Sig_1 := DI(1, 2);"),
+        QStringLiteral("a < b && c > \"d\""),
+        QStringLiteral("Überdruck 5 °C, 3 €"),
+        QStringLiteral("ends with &"),
+        QString::fromUtf8("\xF0\x9D\x84\x9E clef, a pair of UTF-16 units"),
+        QStringLiteral("tab\there\nnew line"),
+    };
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        HtmlBuffer out;
+        out << text;
+        EXPECT_EQ(out.take(), text.toHtmlEscaped().toUtf8());
+    }
+}
+
+TEST(HtmlBuffer, HalfASurrogatePairBecomesTheReplacementCharacter)
+{
+    const char16_t units[] = {u'a', 0xD834, u'b', 0xDD1E};
+    HtmlBuffer out;
+    out << QStringView(units, 4);
+    EXPECT_EQ(out.take(), QByteArray("a\xEF\xBF\xBD"
+                                     "b\xEF\xBF\xBD"));
+}
+
+TEST(HtmlBuffer, MarkupNumbersAndColumnsGoInAsTheyAre)
+{
+    HtmlBuffer out;
+    out << "<td>" << 'x' << 42 << -7 << qsizetype(1234567890123) << QByteArray("<b>");
+    out.markup(u"<svg>é</svg>");
+    out.padded(7, 4);
+    out.padded(12345, 3);
+    out.leftJustified(u"ab", 4) << '|';
+    out.leftJustified(u"<long>", 2) << '|';
+    EXPECT_EQ(out.take(), QByteArray("<td>x42-71234567890123<b><svg>\xC3\xA9</svg>   712345ab  "
+                                     "|&lt;long&gt;|"));
+}
+
+TEST(HtmlBuffer, APageLargerThanItsFirstReserveComesOutWhole)
+{
+    HtmlBuffer out;
+    out.reserve(16);
+    QByteArray expected;
+    for (int i = 0; i < 20000; ++i) {
+        out << "<tr id=r" << i << '>' << QStringLiteral("ä&");
+        expected += "<tr id=r" + QByteArray::number(i) + ">\xC3\xA4&amp;";
+    }
+    EXPECT_EQ(out.size(), expected.size());
+    EXPECT_EQ(out.take(), expected);
+    EXPECT_EQ(out.take(), QByteArray()) << "taken: empty";
+}
+
+// The report reads only a variable line's name and type; it must read them as the run does.
+TEST(VariableNameAndType, ReadsTheFirstTwoItemsAsCommaTextDoes)
+{
+    const QString lines[] = {
+        QStringLiteral("Sig_1,INT"),
+        QStringLiteral("Sig_1,INT,\"desc=Signal 1, first\",retain"),
+        QStringLiteral("  Sig_2  REAL  x"),
+        QStringLiteral("Sig_3 , BOOL"),
+        QStringLiteral("\"quoted \"\"name\"\"\",DINT"),
+        QStringLiteral("\"open quote,DINT"),
+        QStringLiteral(",TIME"),
+        QStringLiteral("Only"),
+        QStringLiteral("Trailing,"),
+        QStringLiteral(""),
+        QStringLiteral("   "),
+        QStringLiteral("a,\"b c\",d"),
+        QStringLiteral("\tTab\tSTRING"),
+    };
+    for (const QString &line : lines) {
+        SCOPED_TRACE(line.toStdString());
+        const QStringList items = splitCommaText(line);
+        const auto [name, type] = variableNameAndType(line);
+        EXPECT_EQ(name, items.value(0));
+        EXPECT_EQ(type, items.value(1));
+    }
+}
+
+TEST(SheetColumn, LettersAsOnTheSheet)
+{
+    const struct {
+        int column;
+        const char *letters;
+    } cases[] = {{0, ""},    {-3, ""},    {1, "A"},     {26, "Z"},      {27, "AA"},
+                 {52, "AZ"}, {702, "ZZ"}, {703, "AAA"}, {16384, "XFD"}, {2147483647, "FXSHRXW"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(sheetColumn(c.column), QLatin1String(c.letters)) << c.column;
+}
+
+} // namespace
