@@ -257,11 +257,9 @@ TEST(OfficeFaults, LibreOfficeEndedAtAnyMomentOfARunEndsTheRunWithTheBridgesMess
     EXPECT_GE(killed, 3) << "too few runs still called LibreOffice when it was ended";
 }
 
-// The LibreOffice a program started ends with it, also when the program is killed.
-// Disabled: on a loaded machine the LibreOffice of a killed program now and then outlives it
-// (once in the full suite, and a LibreOffice was left running by a passing repetition), so the
-// group watcher does not yet hold in every case. To be found and fixed, then enabled again.
-TEST(OfficeFaults, DISABLED_ALibreOfficeDoesNotOutliveTheProgramThatStartedIt)
+// The LibreOffice a program started ends with it, also when the program is killed the moment
+// LibreOffice shows up.
+TEST(OfficeFaults, ALibreOfficeDoesNotOutliveTheProgramThatStartedIt)
 {
     QTemporaryDir dir;
     const QString book = writeBook(dir, {});
