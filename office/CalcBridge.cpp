@@ -380,6 +380,7 @@ void CalcBridge::lose(const QString &reason)
 void CalcBridge::endOwnOffice()
 {
     m_active.clear();
+    bool asked = false;
     if (m_process && m_connection) {
         // our own LibreOffice holds only what we loaded: closed unsaved, then ended
         try {
@@ -391,6 +392,7 @@ void CalcBridge::endOwnOffice()
                     c->close(true);
             }
             m_connection->desktop()->terminate();
+            asked = true;
         } catch (const uno::Exception &) {
             // it is ended below either way
         }
@@ -405,7 +407,8 @@ void CalcBridge::endOwnOffice()
     if (ended && m_process)
         ended->cut();
     ended.reset();
-    endProcess(10000);
+    // one that was not asked to end (the connection was lost) is ended at once
+    endProcess(asked ? 10000 : 0);
 }
 
 void CalcBridge::activate(const QString &fileName)

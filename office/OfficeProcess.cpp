@@ -25,8 +25,9 @@ namespace {
 constexpr int kRestartExitCode = 81;
 constexpr int kMaxRestarts = 2;
 
-// Starts the program in a process group of its own, which ends with it.
-pid_t spawnQuietly(const QString &program, const QStringList &arguments)
+// Starts the program in the watcher's process group.
+pid_t spawnQuietly(const QString &program, const QStringList &arguments,
+                   const GroupWatcher &watcher)
 {
     std::vector<QByteArray> texts{QFile::encodeName(program)};
     for (const QString &argument : arguments)
@@ -41,7 +42,7 @@ pid_t spawnQuietly(const QString &program, const QStringList &arguments)
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setpgroup(&attributes, watcher.group());
     pid_t pid = 0;
     const int error = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
@@ -52,12 +53,13 @@ pid_t spawnQuietly(const QString &program, const QStringList &arguments)
     return pid;
 }
 
-// Waits at most `seconds` for `pid` to end; its exit code, or -1 when it was killed or had
-// to be. What else runs in its group is ended with it.
-int exitCodeWithin(pid_t pid, int seconds)
+// Runs the program and waits at most `seconds` for it to end; its exit code, or -1 when it
+// was killed or had to be. What else runs in its group is ended with it.
+int exitCodeWithin(const QString &program, const QStringList &arguments, int seconds)
 {
-    const GroupWatcher watcher(pid);
-    const auto endGroup = qScopeGuard([pid] { ::kill(-pid, SIGKILL); });
+    const GroupWatcher watcher;
+    const auto endGroup = qScopeGuard([&watcher] { watcher.killGroup(); });
+    const pid_t pid = spawnQuietly(program, arguments, watcher);
     QElapsedTimer clock;
     clock.start();
     int status = 0;
@@ -69,7 +71,7 @@ int exitCodeWithin(pid_t pid, int seconds)
             return -1;
         QThread::msleep(50);
     }
-    ::kill(-pid, SIGKILL);
+    watcher.killGroup();
     ::waitpid(pid, &status, 0);
     return -1;
 }
@@ -138,7 +140,7 @@ void OfficeProcess::prepareProfile(int seconds)
                                 QStringLiteral("-env:UserInstallation=") +
                                     QUrl::fromLocalFile(m_profile).toString(QUrl::FullyEncoded)};
     for (int start = 0; start <= kMaxRestarts; ++start) {
-        if (exitCodeWithin(spawnQuietly(m_program, arguments), seconds) != kRestartExitCode)
+        if (exitCodeWithin(m_program, arguments, seconds) != kRestartExitCode)
             return;
     }
 }
@@ -150,20 +152,20 @@ OfficeProcess::~OfficeProcess()
 
 void OfficeProcess::launch()
 {
-    const pid_t pid = spawnQuietly(m_program, m_arguments);
-    m_watcher = std::make_unique<GroupWatcher>(pid);
-    m_group = pid;
-    m_pid = pid;
+    {
+        std::lock_guard lock(m_groupMutex);
+        m_watcher = std::make_unique<GroupWatcher>();
+    }
+    m_pid = spawnQuietly(m_program, m_arguments, *m_watcher);
     m_exitCode = -1;
 }
 
 bool OfficeProcess::stillRuns()
 {
-    const qint64 pid = m_pid.load();
-    if (pid <= 0)
+    if (m_pid <= 0)
         return false;
     int status = 0;
-    const pid_t ended = ::waitpid(pid_t(pid), &status, WNOHANG);
+    const pid_t ended = ::waitpid(m_pid, &status, WNOHANG);
     if (ended == 0)
         return true;
     m_exitCode = ended > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -186,17 +188,18 @@ bool OfficeProcess::runningOrRestarted()
 
 void OfficeProcess::kill()
 {
-    if (const qint64 pid = m_pid.load(); pid > 0)
-        ::kill(-pid_t(pid), SIGKILL);
+    std::lock_guard lock(m_groupMutex);
+    if (m_watcher)
+        m_watcher->killGroup();
 }
 
-// What LibreOffice left running in its group ends with it; the watcher, still in the group,
-// keeps the group's id from being given to another until then.
+// What LibreOffice left running in its group ends with it, and so does the watcher, which
+// kept the group's id from being given to another until then.
 void OfficeProcess::endGroup()
 {
-    if (m_group > 0)
-        ::kill(-m_group, SIGKILL);
-    m_group = 0;
+    std::lock_guard lock(m_groupMutex);
+    if (m_watcher)
+        m_watcher->killGroup();
     m_watcher.reset();
 }
 

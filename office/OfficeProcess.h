@@ -6,12 +6,12 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <atomic>
 #include <memory>
+#include <mutex>
 
 // A LibreOffice started by Tessily: soffice.bin listening on a pipe of its own, with a user
 // profile of its own so it never touches the engineer's settings or documents. It runs in a
-// process group of its own, which never outlives this object nor this process.
+// watched process group, which never outlives this object nor this process.
 class OfficeProcess {
 public:
     // Starts LibreOffice from `programFolder`; throws Failure when it is not installed or
@@ -45,8 +45,9 @@ private:
     std::unique_ptr<QTemporaryDir> m_spareProfile; // when the shared profile is in use
     // the process id while it runs; it is started and reaped with plain POSIX calls, so any
     // thread may own the bridge (the window runs generations on a worker thread)
-    std::atomic<qint64> m_pid{0};
-    pid_t m_group = 0; // until what ran in it is ended
+    pid_t m_pid = 0;
+    // the group it runs in, until what ran there is ended; kill() reaches it from any thread
+    std::mutex m_groupMutex;
     std::unique_ptr<GroupWatcher> m_watcher;
     int m_exitCode = -1; // when it ended by itself
     int m_restarts = 0;

@@ -8,6 +8,7 @@
 #include "workbook/CellAddress.h"
 #include "workbook/FileWorkbooks.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -201,9 +202,16 @@ TEST(OfficeCells, SheetsAndWorkbooksAreFoundAsTheRunExpects)
               dir.filePath("none.ods") + ": file not found");
     EXPECT_TRUE(failure([&] { office.Sheet(1)->Range("A1", "1A"); }).contains("no cell range"));
 
-    // a second bridge finds the document open in the same LibreOffice by its file name
+    // a second bridge finds the document open in the same LibreOffice by its file name. A
+    // bridge that starts a LibreOffice of its own (when the shared one does not take the
+    // connection or fails the greeting) would not: such a failure says so.
+    const QString own =
+        sharedOfficePipe() + QStringLiteral("-%1").arg(QCoreApplication::applicationPid());
+    ASSERT_EQ(officeListeningOn(own), 0) << "the first bridge started a LibreOffice of its own";
     OfficeWorkbooks second;
-    second.Activate("FIRST.ODS");
+    EXPECT_EQ(failureOf([&] { second.Activate("FIRST.ODS"); }), "no failure")
+        << (officeListeningOn(own) != 0 ? "the second bridge started a LibreOffice of its own"
+                                        : "the shared LibreOffice does not list the workbook");
     EXPECT_EQ(second.ActiveWorkbookPath(), dir.path());
 }
 

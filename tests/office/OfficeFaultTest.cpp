@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 #include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -73,6 +74,49 @@ bool processRuns(qint64 pid)
     return text.mid(text.lastIndexOf(')') + 2, 1) != "Z";
 }
 
+// A LibreOffice started here as the engineer starts Calc, not through a bridge: no bridge of
+// this program holds its objects (UNO gives the objects of one LibreOffice a single proxy in a
+// process, so a bridge to the shared LibreOffice would call through the connection of the
+// program's first bridge). Ended with the object.
+class EngineersCalc {
+public:
+    explicit EngineersCalc(const QString &pipe)
+    {
+        const QString program = QStringLiteral(TESSILY_OFFICE_PROGRAM "/soffice.bin");
+        const QString profile = QStringLiteral("-env:UserInstallation=") +
+                                QUrl::fromLocalFile(m_profile.path()).toString();
+        const QStringList quiet{"--headless", "--invisible", "--norestore",
+                                "--nologo",   "--nodefault", profile};
+        // a new profile is made by a start that ends after it (and may ask to be started again)
+        for (int start = 0; start < 3; ++start) {
+            QProcess init;
+            init.start(program, quiet + QStringList{"--terminate_after_init"});
+            if (!init.waitForFinished(120000) || init.exitCode() != 81)
+                break;
+        }
+        m_office.start(program, quiet + QStringList{"--accept=pipe,name=" + pipe + ";urp;"});
+        m_office.waitForStarted(60000);
+        const QString socket = QStringLiteral("/tmp/OSL_PIPE_%1_%2").arg(::getuid()).arg(pipe);
+        QElapsedTimer clock;
+        clock.start();
+        while (!QFile::exists(socket) && clock.elapsed() < 120000 &&
+               m_office.state() == QProcess::Running)
+            QThread::msleep(50);
+    }
+    ~EngineersCalc()
+    {
+        m_office.kill();
+        m_office.waitForFinished(10000);
+    }
+    EngineersCalc(const EngineersCalc &) = delete;
+    EngineersCalc &operator=(const EngineersCalc &) = delete;
+    qint64 pid() const { return m_office.processId(); }
+
+private:
+    QTemporaryDir m_profile;
+    QProcess m_office;
+};
+
 } // namespace
 
 TEST(OfficeFaults, AMacroThatNeverReturnsIsEndedWithItsLibreOfficeAndTheNextCallStartsAnother)
@@ -97,20 +141,35 @@ TEST(OfficeFaults, AMacroThatNeverReturnsIsEndedWithItsLibreOfficeAndTheNextCall
     EXPECT_EQ(cellText(office.Sheet(1)->Cell(1, 1)), "a");
 }
 
-// On a LibreOffice Tessily did not start, a call past its limit has its connection cut; an
-// answer that comes after that is not taken as the call's result.
-TEST(OfficeFaults, AnAnswerAfterTheCallLimitIsNotTaken)
+// On a LibreOffice Tessily did not start (the engineer's Calc), a call it is busy with past the
+// limit ends at the limit, not when Calc answers: the connection is cut, Calc runs on, and the
+// next bridge connects to it afresh. An answer that comes later is not taken.
+TEST(OfficeFaults, ACallTheEngineersCalcIsBusyWithEndsAtTheLimitAndCalcRunsOn)
 {
     QTemporaryDir dir;
-    // a limit that opening the workbook keeps on a loaded machine too, and a macro well past it
     const QString book =
-        writeBook(dir, "Function Slow()\n    Wait 12000\n    Slow = 1\nEnd Function\n");
-    OfficeBridgeOptions options = OfficeWorkbooks::defaultOptions(); // the shared LibreOffice
-    options.callSeconds = 4;
+        writeBook(dir, "Function Slow()\n    Wait 6000\n    Slow = 1\nEnd Function\n");
+    OfficeBridgeOptions options = ownOfficeOptions("engineer", 2);
+    const EngineersCalc calc(options.pipeName);
+    ASSERT_TRUE(processRuns(calc.pid()));
+    {
+        OfficeWorkbooks opener(ownOfficeOptions("engineer")); // the usual limit for the opening
+        opener.Open(book);
+    }
     OfficeWorkbooks office(options);
-    office.Open(book);
+    office.Activate("book.ods");
+    QElapsedTimer clock;
+    clock.start();
     EXPECT_EQ(failureOf([&] { office.Run("Slow"); }),
-              "The macro Slow: LibreOffice did not answer within 4 s");
+              "The macro Slow: LibreOffice did not answer within 2 s; the connection to it was "
+              "cut");
+    EXPECT_LT(clock.elapsed(), 5000) << "the call waited for Calc's answer";
+    EXPECT_TRUE(processRuns(calc.pid())) << "the engineer's Calc was ended";
+    EXPECT_EQ(officeListeningOn(options.pipeName), calc.pid());
+    OfficeWorkbooks next(ownOfficeOptions("engineer"));
+    next.Activate("book.ods");
+    EXPECT_EQ(cellText(next.Sheet(1)->Cell(1, 1)), "a");
+    EXPECT_EQ(officeListeningOn(ownOfficePipe("engineer")), 0) << "a LibreOffice was started";
 }
 
 TEST(OfficeFaults, LibreOfficeNotInstalledNamesThePackageToInstall)
@@ -257,11 +316,9 @@ TEST(OfficeFaults, LibreOfficeEndedAtAnyMomentOfARunEndsTheRunWithTheBridgesMess
     EXPECT_GE(killed, 3) << "too few runs still called LibreOffice when it was ended";
 }
 
-// The LibreOffice a program started ends with it, also when the program is killed.
-// Disabled: on a loaded machine the LibreOffice of a killed program now and then outlives it
-// (once in the full suite, and a LibreOffice was left running by a passing repetition), so the
-// group watcher does not yet hold in every case. To be found and fixed, then enabled again.
-TEST(OfficeFaults, DISABLED_ALibreOfficeDoesNotOutliveTheProgramThatStartedIt)
+// The LibreOffice a program started ends with it, also when the program is killed the moment
+// LibreOffice shows up.
+TEST(OfficeFaults, ALibreOfficeDoesNotOutliveTheProgramThatStartedIt)
 {
     QTemporaryDir dir;
     const QString book = writeBook(dir, {});
