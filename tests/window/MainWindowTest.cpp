@@ -853,8 +853,9 @@ TEST_F(DemoWindowTest, AReportThatCannotBeWrittenIsSaidAndNoBrowserOpens)
         SCOPED_TRACE(c.what);
         qputenv("TMPDIR", dir.filePath(QLatin1String(c.temp)).toLocal8Bit());
         const QString path = MainWindow::reportPath();
-        if (c.folderInPlace)
+        if (c.folderInPlace) {
             ASSERT_TRUE(QDir().mkpath(path));
+        }
         shown.clear();
         opened.clear();
         window->findChild<QAction *>("OpenReport")->trigger();
