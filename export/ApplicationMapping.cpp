@@ -370,14 +370,16 @@ private:
                 resource.programs.insert(resource.programs.begin() + m_beginPrograms++, instance);
             else
                 resource.programs.push_back(instance);
-            warnSchedule(program);
+            warnSchedule(program, true);
         } else if (program.section == K5DB_SECTION_CHILD) {
-            warnSchedule(program);
+            warnSchedule(program, false);
         }
         m_app.pous.push_back(pou);
     }
 
-    void warnSchedule(const ProjectProgram &program)
+    // A cyclic program that runs on call only runs every cycle in the export; a child program
+    // on call is the usual form, called from its parent as the source calls it.
+    void warnSchedule(const ProjectProgram &program, bool cyclic)
     {
         if (program.scheduleKnown && (program.period > 1 || program.phase != 0))
             m_app.warnings << QStringLiteral(
@@ -387,9 +389,10 @@ private:
                                   .arg(program.name)
                                   .arg(program.period)
                                   .arg(program.phase);
-        if (program.scheduleKnown && program.onCall != 0)
-            m_app.warnings << QStringLiteral("%1: runs on call in the workbench, which the "
-                                             "standard task has no form for")
+        if (cyclic && program.scheduleKnown && program.onCall != 0)
+            m_app.warnings << QStringLiteral("%1: runs only when called in the workbench; the "
+                                             "standard task has no such form, so it runs "
+                                             "every cycle in the export")
                                   .arg(program.name);
     }
 
