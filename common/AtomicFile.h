@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 // A file that could not be written: the message is "path: reason".
 class FileWriteFailure : public Failure {
 public:
@@ -24,3 +27,9 @@ private:
 // removed, the old one is untouched, and FileWriteFailure names the file and the reason. A file
 // that is new gets the usual permissions; one replaced keeps its own.
 void writeFileAtomically(const QString &path, const QByteArray &bytes);
+
+// Writes several files as one: each is written and synced beside its target first, and only
+// when all of them are does any replace its target. A rename that fails then puts back every
+// file already replaced (the old file, or none where there was none), so the targets hold
+// either all new files or all old ones. Throws FileWriteFailure as writeFileAtomically does.
+void writeFilesAtomically(const std::vector<std::pair<QString, QByteArray>> &files);

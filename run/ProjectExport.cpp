@@ -32,6 +32,13 @@ const char *exportUsage()
 ExportOutcome exportProject(const QString &folder, const ExportTargets &targets)
 {
     ExportOutcome outcome;
+    if (!targets.tc6Path.isEmpty() && !targets.stPath.isEmpty() &&
+        QFileInfo(targets.tc6Path).absoluteFilePath() ==
+            QFileInfo(targets.stPath).absoluteFilePath()) {
+        outcome.error = targets.stPath + QStringLiteral(": the TC6 document and the Structured "
+                                                        "Text cannot be one file");
+        return outcome;
+    }
     try {
         TK5DB db;
         const StratonApplication project = readStratonApplication(db, folder);
@@ -45,10 +52,13 @@ ExportOutcome exportProject(const QString &folder, const ExportTargets &targets)
                                    : tc6Document(app, QDateTime::currentDateTimeUtc());
         const QByteArray st =
             targets.stPath.isEmpty() ? QByteArray() : plainStructuredText(app).toUtf8();
+        // Both files or neither: a second file that cannot be written takes the first back.
+        std::vector<std::pair<QString, QByteArray>> files;
         if (!targets.tc6Path.isEmpty())
-            writeFileAtomically(targets.tc6Path, tc6);
+            files.emplace_back(targets.tc6Path, tc6);
         if (!targets.stPath.isEmpty())
-            writeFileAtomically(targets.stPath, st);
+            files.emplace_back(targets.stPath, st);
+        writeFilesAtomically(files);
         outcome.written = true;
     } catch (const Failure &e) {
         outcome.error = e.message();

@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // Projects a user made or changed in the workbench: what the export translates, what it
 // refuses, and what it does with a folder that is no project it can read.
@@ -230,6 +231,67 @@ TEST(ExportRefusal, AFileThatCannotBeWrittenIsAnErrorAndLeavesTheOldFile)
     EXPECT_EQ(r.status, 1);
     EXPECT_THAT(r.err.toStdString(),
                 HasSubstr("Export error: " + dir.filePath("no/such/folder/out.st").toStdString()));
+}
+
+// Both files or neither: the second file failing, when its folder is missing (before either
+// is in place) or when its name is taken by a folder (at the rename, after the first is in
+// place), leaves the first file as it was, or absent, and no temporary files behind.
+TEST(ExportRefusal, WhenTheSecondFileCannotBeWrittenTheFirstIsNotWrittenEither)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath("Plant");
+    {
+        UserProject p(project);
+        p.program("Main", K5DB_SECTION_BEGIN, "\n");
+        p.save();
+    }
+    const QString out = dir.filePath("out");
+    QDir().mkpath(out + "/taken.st/inside");
+    const struct {
+        const char *what;
+        QString st;
+        bool tc6Before;
+    } kCases[] = {
+        {"missing folder, no first file before", out + "/no/such/folder/out.st", false},
+        {"missing folder, a first file before", out + "/no/such/folder/out.st", true},
+        {"a folder in the way, no first file before", out + "/taken.st", false},
+        {"a folder in the way, a first file before", out + "/taken.st", true},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.what);
+        const QString tc6 = out + "/out.xml";
+        QFile::remove(tc6);
+        if (c.tc6Before)
+            writeBytes(tc6, "the old document");
+        const CommandRun r = exportCommand({"--tc6", tc6, "--st", c.st, project});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_THAT(r.err.toStdString(), HasSubstr("Export error: " + c.st.toStdString() + ": "));
+        EXPECT_THAT(r.out.toStdString(), Not(HasSubstr("Exported")));
+        if (c.tc6Before)
+            EXPECT_EQ(readText(tc6).toStdString(), "the old document");
+        else
+            EXPECT_FALSE(QFileInfo::exists(tc6));
+        EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden),
+                  c.tc6Before ? QStringList{"out.xml"} : QStringList{});
+    }
+}
+
+TEST(ExportRefusal, BothFormsIntoOneFileIsAnError)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath("Plant");
+    {
+        UserProject p(project);
+        p.program("Main", K5DB_SECTION_BEGIN, "\n");
+        p.save();
+    }
+    const QString file = dir.filePath("out.txt");
+    const CommandRun r =
+        exportCommand({"--tc6", file, "--st", dir.filePath(".") + "/out.txt", project});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_THAT(r.err.toStdString(),
+                HasSubstr(": the TC6 document and the Structured Text cannot be one file"));
+    EXPECT_FALSE(QFileInfo::exists(file));
 }
 
 TEST(ExportCommand, UsageErrors)
