@@ -36,7 +36,8 @@ const std::vector<InputType> &inputTypes()
 
 std::string withArticle(const std::string &type)
 {
-    const bool vowel = !type.empty() && std::string("AEIOU").find(type.front()) != std::string::npos;
+    const bool vowel =
+        !type.empty() && std::string("AEIOU").find(type.front()) != std::string::npos;
     return (vowel ? "an " : "a ") + type;
 }
 
@@ -53,17 +54,17 @@ std::optional<std::string> argumentMisfit(const std::string &inputType, const Ar
     case ArgumentValue::Kind::Unknown:
         return std::nullopt;
     case ArgumentValue::Kind::Typed: {
-        const bool widens =
-            std::any_of(input->widening.begin(), input->widening.end(),
-                        [&](const char *t) { return value.type == t; });
+        const bool widens = std::any_of(input->widening.begin(), input->widening.end(),
+                                        [&](const char *t) { return value.type == t; });
         return widens ? std::nullopt : std::optional<std::string>(withArticle(value.type));
     }
     case ArgumentValue::Kind::Array:
         return "an array of " + value.type;
     case ArgumentValue::Kind::Integer:
         if (value.integerTooLarge)
-            return input->integers && input->reals ? std::nullopt
-                                                   : std::optional<std::string>("an integer too large");
+            return input->integers && input->reals
+                       ? std::nullopt
+                       : std::optional<std::string>("an integer too large");
         if (input->integers && value.integer >= input->low && value.integer <= input->high)
             return std::nullopt;
         return "the integer " + std::to_string(value.integer);

@@ -9,7 +9,7 @@ namespace k5cmp {
 struct ArgumentValue {
     enum class Kind : unsigned char { Unknown, Typed, Array, Integer, Real };
     Kind kind = Kind::Unknown;
-    std::string type;     // Typed: the elementary type, upper case; Array: the element's
+    std::string type;      // Typed: the elementary type, upper case; Array: the element's
     long long integer = 0; // Integer
     bool integerTooLarge = false;
 };
@@ -19,7 +19,6 @@ struct ArgumentValue {
 // message ("a REAL", "the integer 70000"). A value fits when it converts to the input's type
 // without loss: a narrower integer widens, an integer literal must lie in the input's range,
 // nothing becomes a BOOL.
-std::optional<std::string> argumentMisfit(const std::string &inputType,
-                                          const ArgumentValue &value);
+std::optional<std::string> argumentMisfit(const std::string &inputType, const ArgumentValue &value);
 
 } // namespace k5cmp
