@@ -107,7 +107,8 @@ struct StagedFile {
     std::unique_ptr<Temporary> temporary;
 };
 
-StagedFile stage(const QString &path, const QByteArray &bytes)
+// `write` gives the bytes: it writes them to the file descriptor and says whether it could.
+StagedFile stage(const QString &path, const std::function<bool(int fd)> &write)
 {
     const QFileInfo target(path);
     StagedFile staged{path, QFile::encodeName(path), QFile::encodeName(target.absolutePath()), {}};
@@ -131,8 +132,9 @@ StagedFile stage(const QString &path, const QByteArray &bytes)
     staged.temporary = std::make_unique<Temporary>(temporaryName);
     if (replacing && ::fchmod(fd.get(), old.st_mode & 07777) != 0)
         fail(path, errno);
-    if (!writeAll(fd.get(), bytes.constData(), bytes.size()))
-        fail(path, errno);
+    errno = 0;
+    if (!write(fd.get()))
+        fail(path, errno ? errno : EIO);
     if (::fsync(fd.get()) != 0)
         fail(path, errno);
     if (fd.close() != 0)
@@ -178,15 +180,21 @@ void undo(const StagedFile &staged, Temporary &backup)
 
 void writeFileAtomically(const QString &path, const QByteArray &bytes)
 {
-    StagedFile staged = stage(path, bytes);
+    StagedFile staged =
+        stage(path, [&](int fd) { return writeAll(fd, bytes.constData(), bytes.size()); });
     commit(staged);
 }
 
-void writeFilesAtomically(const std::vector<std::pair<QString, QByteArray>> &files)
+void writeFilesAtomically(const std::vector<FileContents> &files)
 {
     std::vector<StagedFile> staged;
-    for (const auto &[path, bytes] : files)
-        staged.push_back(stage(path, bytes));
+    for (const FileContents &file : files) {
+        staged.push_back(stage(file.path, [&](int fd) {
+            QFile device;
+            return device.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle) &&
+                   file.write(device) && device.flush() && device.error() == QFileDevice::NoError;
+        }));
+    }
     std::vector<std::unique_ptr<Temporary>> backups;
     for (const StagedFile &file : staged)
         backups.push_back(backUp(file));

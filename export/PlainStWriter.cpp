@@ -1,5 +1,7 @@
 #include "export/PlainStWriter.h"
 
+#include <QBuffer>
+
 #include "export/BodyTranslation.h"
 
 #include <map>
@@ -138,16 +140,26 @@ void resource(QString &out, const StandardResource &r)
 
 } // namespace
 
-QString plainStructuredText(const StandardApplication &app)
+bool writePlainStructuredText(const StandardApplication &app, QIODevice &device)
 {
+    // Written a part at a time (the header, each POU, the configuration), so that a large
+    // application's text is never held whole.
+    bool ok = true;
     QString out = QStringLiteral("(* %1, exported by Tessily as IEC 61131-3 Structured Text *)\n")
                       .arg(commentSafe(app.name));
+    auto flush = [&] {
+        const QByteArray bytes = out.toUtf8();
+        ok = ok && device.write(bytes) == bytes.size();
+        out.clear();
+    };
     for (const QString &warning : app.warnings)
         out += QStringLiteral("(* Note: ") + commentSafe(warning) + QStringLiteral(" *)\n");
     out += u'\n';
     arrayTypes(out, app);
-    for (const StandardPou &p : app.pous)
+    for (const StandardPou &p : app.pous) {
         pou(out, p);
+        flush();
+    }
     if (const QString note = extraText({}, app.extra); !note.isEmpty())
         out += QStringLiteral("(* ") + note + QStringLiteral(" *)\n");
     out += QStringLiteral("CONFIGURATION %1\n").arg(app.name);
@@ -156,5 +168,15 @@ QString plainStructuredText(const StandardApplication &app)
     for (const StandardResource &r : app.resources)
         resource(out, r);
     out += QStringLiteral("END_CONFIGURATION\n");
-    return out;
+    flush();
+    return ok;
+}
+
+QString plainStructuredText(const StandardApplication &app)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    writePlainStructuredText(app, buffer);
+    return QString::fromUtf8(bytes);
 }

@@ -1,5 +1,6 @@
 #include "export/Tc6Writer.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QXmlStreamWriter>
 
@@ -20,7 +21,7 @@ bool isElementary(const QString &type)
 
 class Writer {
 public:
-    explicit Writer(QByteArray &out) : x(&out) { x.setAutoFormatting(true); }
+    explicit Writer(QIODevice &out) : x(&out) { x.setAutoFormatting(true); }
 
     void document(const StandardApplication &app, const QDateTime &created)
     {
@@ -227,13 +228,25 @@ private:
     }
 
     QXmlStreamWriter x;
+
+public:
+    bool failed() const { return x.hasError(); }
 };
 
 } // namespace
 
+bool writeTc6Document(const StandardApplication &app, const QDateTime &created, QIODevice &out)
+{
+    Writer writer(out);
+    writer.document(app, created);
+    return !writer.failed();
+}
+
 QByteArray tc6Document(const StandardApplication &app, const QDateTime &created)
 {
-    QByteArray out;
-    Writer(out).document(app, created);
-    return out;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    writeTc6Document(app, created, buffer);
+    return bytes;
 }

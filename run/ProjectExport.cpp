@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace {
 
 const char *const kUsage =
@@ -40,24 +42,27 @@ ExportOutcome exportProject(const QString &folder, const ExportTargets &targets)
         return outcome;
     }
     try {
-        TK5DB db;
-        const StratonApplication project = readStratonApplication(db, folder);
-        const StandardApplication app = mapApplication(project, outcome.problems);
-        outcome.warnings = app.warnings;
+        std::optional<StandardApplication> app;
+        {
+            // The project as read is dropped once translated: only the translation is written.
+            TK5DB db;
+            const StratonApplication project = readStratonApplication(db, folder);
+            app = mapApplication(project, outcome.problems);
+        }
+        outcome.warnings = app->warnings;
         if (!outcome.problems.isEmpty())
             return outcome;
-        // Both documents are made before either is written, so that a refusal writes nothing.
-        const QByteArray tc6 = targets.tc6Path.isEmpty()
-                                   ? QByteArray()
-                                   : tc6Document(app, QDateTime::currentDateTimeUtc());
-        const QByteArray st =
-            targets.stPath.isEmpty() ? QByteArray() : plainStructuredText(app).toUtf8();
-        // Both files or neither: a second file that cannot be written takes the first back.
-        std::vector<std::pair<QString, QByteArray>> files;
+        // A refusal comes from the translation, before either file is made; the two files are
+        // then written as one, so that a second file that cannot be written leaves neither,
+        // and each document goes to its file as it is made rather than whole in memory.
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        std::vector<FileContents> files;
         if (!targets.tc6Path.isEmpty())
-            files.emplace_back(targets.tc6Path, tc6);
+            files.push_back({targets.tc6Path,
+                             [&](QIODevice &out) { return writeTc6Document(*app, now, out); }});
         if (!targets.stPath.isEmpty())
-            files.emplace_back(targets.stPath, st);
+            files.push_back({targets.stPath,
+                             [&](QIODevice &out) { return writePlainStructuredText(*app, out); }});
         writeFilesAtomically(files);
         outcome.written = true;
     } catch (const Failure &e) {

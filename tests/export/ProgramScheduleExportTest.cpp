@@ -66,8 +66,7 @@ TEST(ProgramScheduleExport, ASlowOrOnCallProgramRunsEveryCycleWithANoteAndKeepsI
     EXPECT_THAT(text, HasSubstr("period: 1; phase: 0; onCall: 1"));
 
     // the document's elements without the indentation between them
-    const std::string xml =
-        readText(tc6).replace(QRegularExpression(">\\s+<"), "><").toStdString();
+    const std::string xml = readText(tc6).replace(QRegularExpression(">\\s+<"), "><").toStdString();
     EXPECT_THAT(xml, HasSubstr("<tessily:field name=\"period\">10</tessily:field>"
                                "<tessily:field name=\"phase\">3</tessily:field>"
                                "<tessily:field name=\"onCall\">0</tessily:field>"));
