@@ -321,9 +321,18 @@ private:
                 pou.locals.push_back(s);
             m_dependencies[upper(program.name)].insert(upper(s.type));
         }
+        QHash<QString, QString> localTypes; // empty for an array
+        for (const ProjectVariable &v : program.variables)
+            localTypes.insert(upper(v.name), v.dim ? QString() : upper(standardTypeName(v.type)));
         BodyContext context;
         context.defines = defines;
         context.functionResults = m_functions;
+        context.variableType = [&](const QString &name) {
+            if (const auto local = localTypes.constFind(name); local != localTypes.cend())
+                return *local;
+            const auto global = m_globals.constFind(name);
+            return global == m_globals.cend() || global->dim ? QString() : upper(global->type);
+        };
         for (auto it = m_children.cbegin(); it != m_children.cend(); ++it)
             if (!it->isEmpty())
                 context.childInstances.insert(it.key(), *it);

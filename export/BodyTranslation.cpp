@@ -1,5 +1,6 @@
 #include "export/BodyTranslation.h"
 
+#include "export/BitAccess.h"
 #include "export/StTokens.h"
 
 namespace {
@@ -52,8 +53,13 @@ public:
 
     void run(const std::vector<StToken> &tokens, int depth)
     {
-        for (std::size_t i = 0; i < tokens.size(); ++i)
+        for (std::size_t i = 0; i < tokens.size(); ++i) {
+            if (m_skip > 0) {
+                --m_skip; // taken by the token before
+                continue;
+            }
             token(tokens, i, depth);
+        }
     }
 
 private:
@@ -113,11 +119,19 @@ private:
         if (t.text == u";") {
             if (m_atStatementStart)
                 return; // an empty statement: the standard has none
-            m_out.text += t.text;
+            m_out.text += m_bitWriteEnd + t.text;
+            m_bitWriteEnd.clear();
             m_atStatementStart = true;
         } else {
             if (t.text == u"%")
                 problem(t.line, QStringLiteral("a generator placeholder left in the code"));
+            // a bit access of a variable is taken with its name; this one is of a member or
+            // an element
+            const StToken *next = nextSignificant(tokens, i);
+            if (t.text == u"." && next && next->kind == StToken::Number)
+                problem(t.line, QStringLiteral("a bit access of a member or an array element "
+                                               "has no standard form the export writes: copy "
+                                               "the value into a variable first"));
             if (t.text == u"(")
                 ++m_parens;
             else if (t.text == u")" && m_parens > 0)
@@ -143,6 +157,8 @@ private:
             m_out.text += t.text;
             return;
         }
+        if (bitAccess(tokens, i, start))
+            return;
         if (const auto define = c.defines.constFind(upper); define != c.defines.cend()) {
             m_atStatementStart = start;
             defineValue(t, *define, depth);
@@ -172,6 +188,52 @@ private:
         if (!m_atStatementStart)
             m_out.usedNames.insert(upper);
         m_out.text += t.text;
+    }
+
+    // name.N: a bit of an integer or bit string variable, read or (at a statement's start,
+    // before :=) written. True when the tokens up to N (and the :=) are taken.
+    bool bitAccess(const std::vector<StToken> &tokens, std::size_t i, bool start)
+    {
+        std::size_t dot = i + 1;
+        while (dot < tokens.size() && isTrivia(tokens[dot]))
+            ++dot;
+        std::size_t number = dot + 1;
+        while (number < tokens.size() && isTrivia(tokens[number]))
+            ++number;
+        if (number >= tokens.size() || tokens[dot].text != u"." ||
+            tokens[number].kind != StToken::Number)
+            return false;
+        const StToken &name = tokens[i];
+        bool isInteger = false;
+        const int bit = tokens[number].text.toInt(&isInteger);
+        const QString type = c.variableType ? c.variableType(name.text.toUpper()) : QString();
+        const int width = bitWidth(type);
+        if (!isInteger || width == 0 || bit < 0 || bit >= width) {
+            problem(name.line,
+                    QStringLiteral("the bit access %1.%2 needs a variable of an integer or bit "
+                                   "string type and a bit it holds")
+                        .arg(name.text, tokens[number].text));
+            return false;
+        }
+        m_out.usedNames.insert(name.text.toUpper());
+        m_skip = number - i;
+        const StToken *after = nextSignificant(tokens, number);
+        if (start && after && after->text == u":=") {
+            const BitWrite parts = bitWriteParts(name.text, type, bit);
+            m_out.text += parts.before;
+            m_bitWriteEnd = parts.after;
+            std::size_t last = std::size_t(after - &tokens[0]);
+            while (last + 1 < tokens.size() && tokens[last + 1].kind == StToken::Blank)
+                ++last; // the value follows the opening parenthesis directly
+            m_skip = last - i;
+            m_atStatementStart = false;
+            m_previous = QStringLiteral(":=");
+            return true;
+        }
+        m_out.text += bitReadExpression(name.text, type, bit);
+        m_atStatementStart = false;
+        m_previous = tokens[number].text;
+        return true;
     }
 
     // A define's value in place of its name: a value of one token as it is, a longer one in
@@ -209,6 +271,8 @@ private:
     bool m_atStatementStart = true;
     int m_parens = 0;
     QString m_previous;
+    std::size_t m_skip = 0; // tokens taken ahead by the one before
+    QString m_bitWriteEnd;  // what closes a bit write at its statement's end
 };
 
 } // namespace

@@ -43,7 +43,9 @@ void makeUserProject(const QString &folder)
               "Limit1(Value := Smoothed);\n"
               "Mode := Mode + 1;\n"
               "Ports();\n"
-              "AO_Write(2, 1, Smoothed);\n");
+              "AO_Write(2, 1, Smoothed);\n"
+              "Status.3 := Seen AND NOT Status.15;\n"
+              "Flags.0 := Flags.15 OR Count.31;\n");
     p.program("Ports", K5DB_SECTION_CHILD, "Seen := DI_Read(1, 1);\n");
     p.program("Finish", K5DB_SECTION_END, "Done := Count > LIMIT_COUNT;\n");
     p.program("Filter", K5DB_SECTION_UDFB, "Output := Output + (Input - Output) * Gain;\n");
@@ -64,6 +66,8 @@ void makeUserProject(const QString &folder)
     p.variable("Main", "Filter1", "Filter");
     p.variable("Main", "Smoothed", "REAL");
     p.variable("Main", "Limit1", "Limiter");
+    p.variable("Main", "Flags", "INT");
+    p.variable("(Global)", "Status", "WORD");
     p.save();
     p.file("appli.EQV", "#define STEP_SIZE 2\n#define LIMIT_COUNT (STEP_SIZE * 50)\n");
     p.file("appli.CPO", "[OPTIONS]\nCYCLETIME=50\n");
@@ -89,6 +93,9 @@ TEST(UserProjectExport, TheUsersOwnProgramsAndVariablesCompileWithMatiec)
     EXPECT_THAT(text, HasSubstr("Stamp : TOD;"));
     EXPECT_THAT(text, HasSubstr("VAR_GLOBAL RETAIN\n    Mode : INT := 3;"));
     EXPECT_THAT(text, HasSubstr("Done := Count > ((2 * 50));"));
+    EXPECT_THAT(text, HasSubstr("Status := LWORD_TO_WORD((WORD_TO_LWORD(Status) AND NOT "
+                                "SHL(LWORD#1, 3)) OR SHL(BOOL_TO_LWORD(Seen AND NOT "
+                                "((SHR(WORD_TO_LWORD(Status), 15) AND LWORD#1) = LWORD#1)), 3));"));
     EXPECT_THAT(text, HasSubstr("TASK Plant_Cycle(INTERVAL := T#50ms, PRIORITY := 0);"));
     EXPECT_THAT(text, HasSubstr("PROGRAM Main_Run WITH Plant_Cycle : Main;\n"
                                 "    PROGRAM Finish_Run WITH Plant_Cycle : Finish;"));
