@@ -14,8 +14,8 @@ QString widened(const QString &name, const QString &type)
 int bitWidth(const QString &type)
 {
     static const std::pair<const char *, int> kWidths[] = {
-        {"SINT", 8},   {"USINT", 8},  {"BYTE", 8},  {"INT", 16},  {"UINT", 16},  {"WORD", 16},
-        {"DINT", 32},  {"UDINT", 32}, {"DWORD", 32}, {"LINT", 64}, {"ULINT", 64}, {"LWORD", 64}};
+        {"SINT", 8},  {"USINT", 8},  {"BYTE", 8},   {"INT", 16},  {"UINT", 16},  {"WORD", 16},
+        {"DINT", 32}, {"UDINT", 32}, {"DWORD", 32}, {"LINT", 64}, {"ULINT", 64}, {"LWORD", 64}};
     for (const auto &[name, width] : kWidths)
         if (type == QLatin1String(name))
             return width;
