@@ -88,7 +88,8 @@ private:
             m_out.text += t.text;
             return;
         case StToken::LineComment:
-            m_out.text += QStringLiteral("(*") + commentSafe(t.text.mid(2)) + QStringLiteral(" *)");
+            m_out.text += QStringLiteral("(*") + commentSafe(t.text.mid(2).toString()) +
+                          QStringLiteral(" *)");
             return;
         case StToken::Unfinished:
             problem(t.line, t.text.startsWith(u"(*")
@@ -97,7 +98,7 @@ private:
             m_out.text += t.text;
             return;
         case StToken::WString:
-            m_out.text += singleQuoted(t.text);
+            m_out.text += singleQuoted(t.text.toString());
             break;
         case StToken::Identifier:
             identifier(tokens, i, depth);
@@ -110,7 +111,7 @@ private:
             break;
         }
         m_atStatementStart = false;
-        m_previous = t.text;
+        m_afterDot = t.text == u".";
     }
 
     void symbol(const std::vector<StToken> &tokens, std::size_t i)
@@ -119,7 +120,8 @@ private:
         if (t.text == u";") {
             if (m_atStatementStart)
                 return; // an empty statement: the standard has none
-            m_out.text += m_bitWriteEnd + t.text;
+            m_out.text += m_bitWriteEnd;
+            m_out.text += t.text;
             m_bitWriteEnd.clear();
             m_atStatementStart = true;
         } else {
@@ -140,19 +142,19 @@ private:
             // a CASE label ends with a lone colon
             m_atStatementStart = t.text == u":";
         }
-        m_previous = t.text;
+        m_afterDot = t.text == u".";
     }
 
     void identifier(const std::vector<StToken> &tokens, std::size_t i, int depth)
     {
         const StToken &t = tokens[i];
-        const QString upper = t.text.toUpper();
+        const QString upper = t.text.toString().toUpper();
         const StToken *next = nextSignificant(tokens, i);
-        const bool member = m_previous == u".";
+        const bool member = m_afterDot;
         const bool formal = m_parens > 0 && next && (next->text == u":=" || next->text == u"=>");
         const bool start = m_atStatementStart;
         m_atStatementStart = opensStatements(upper);
-        m_previous = t.text;
+        m_afterDot = t.text == u".";
         if (member || formal) {
             m_out.text += t.text;
             return;
@@ -176,7 +178,8 @@ private:
                 result != c.functionResults.cend()) {
                 const QString discard = discardVariableName(*result);
                 m_out.discards.emplace(*result, discard);
-                m_out.text += discard + QStringLiteral(" := ") + t.text;
+                m_out.text += discard + QStringLiteral(" := ");
+                m_out.text += t.text;
                 return;
             }
             if (isStandardFunction(upper)) {
@@ -206,7 +209,8 @@ private:
         const StToken &name = tokens[i];
         bool isInteger = false;
         const int bit = tokens[number].text.toInt(&isInteger);
-        const QString type = c.variableType ? c.variableType(name.text.toUpper()) : QString();
+        const QString type =
+            c.variableType ? c.variableType(name.text.toString().toUpper()) : QString();
         const int width = bitWidth(type);
         if (!isInteger || width == 0 || bit < 0 || bit >= width) {
             problem(name.line,
@@ -215,11 +219,11 @@ private:
                         .arg(name.text, tokens[number].text));
             return false;
         }
-        m_out.usedNames.insert(name.text.toUpper());
+        m_out.usedNames.insert(name.text.toString().toUpper());
         m_skip = number - i;
         const StToken *after = nextSignificant(tokens, number);
         if (start && after && after->text == u":=") {
-            const BitWrite parts = bitWriteParts(name.text, type, bit);
+            const BitWrite parts = bitWriteParts(name.text.toString(), type, bit);
             m_out.text += parts.before;
             m_bitWriteEnd = parts.after;
             std::size_t last = std::size_t(after - &tokens[0]);
@@ -227,12 +231,12 @@ private:
                 ++last; // the value follows the opening parenthesis directly
             m_skip = last - i;
             m_atStatementStart = false;
-            m_previous = QStringLiteral(":=");
+            m_afterDot = false;
             return true;
         }
-        m_out.text += bitReadExpression(name.text, type, bit);
+        m_out.text += bitReadExpression(name.text.toString(), type, bit);
         m_atStatementStart = false;
-        m_previous = tokens[number].text;
+        m_afterDot = false;
         return true;
     }
 
@@ -247,7 +251,8 @@ private:
             m_out.text += name.text;
             return;
         }
-        std::vector<StToken> tokens = tokenizeSt(value.trimmed());
+        const QString trimmed = value.trimmed(); // the tokens view it
+        std::vector<StToken> tokens = tokenizeSt(trimmed);
         int significant = 0;
         for (StToken &t : tokens) {
             t.line = name.line; // problems inside the value are the using line's
@@ -270,9 +275,9 @@ private:
     TranslatedBody &m_out;
     bool m_atStatementStart = true;
     int m_parens = 0;
-    QString m_previous;
-    std::size_t m_skip = 0; // tokens taken ahead by the one before
-    QString m_bitWriteEnd;  // what closes a bit write at its statement's end
+    bool m_afterDot = false; // the last significant token was "."
+    std::size_t m_skip = 0;  // tokens taken ahead by the one before
+    QString m_bitWriteEnd;   // what closes a bit write at its statement's end
 };
 
 } // namespace
@@ -292,6 +297,9 @@ QString commentSafe(QString text)
 TranslatedBody translateBody(const QString &source, const BodyContext &context)
 {
     TranslatedBody out;
+    // the translation is about as long as the source: reserved, the text is not copied on
+    // each doubling
+    out.text.reserve(source.size() + source.size() / 8);
     Translator(context, out).run(tokenizeSt(source), 0);
     return out;
 }

@@ -44,10 +44,10 @@ ExportOutcome exportProject(const QString &folder, const ExportTargets &targets)
     try {
         std::optional<StandardApplication> app;
         {
-            // The project as read is dropped once translated: only the translation is written.
+            // The project as read is dropped part by part as it is translated: only the
+            // translation is written.
             TK5DB db;
-            const StratonApplication project = readStratonApplication(db, folder);
-            app = mapApplication(project, outcome.problems);
+            app = mapApplication(readStratonApplication(db, folder), outcome.problems);
         }
         outcome.warnings = app->warnings;
         if (!outcome.problems.isEmpty())

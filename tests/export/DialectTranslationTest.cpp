@@ -12,11 +12,8 @@ namespace {
 BodyContext demoContext()
 {
     BodyContext c;
-    c.defines = {{"IOA_BASE", "1000"},
-                 {"LIMIT2", "IOA_BASE + 2"},
-                 {"NEG", "-5"},
-                 {"LOOP", "LOOP"},
-                 {"TEXT", "\"a'b\""}};
+    c.defines = {{"IOA_BASE", "1000"}, {"LIMIT2", "IOA_BASE + 2"}, {"NEG", "-5"},
+                 {"LOOP", "LOOP"},     {"TEXT", "\"a'b\""},        {"PADDED", "  IOA_BASE + 3\t "}};
     c.childInstances = {{"A_SPI1", "A_SPI1_Instance"}};
     c.functionResults = {{"DO_WRITE", "BOOL"}, {"AI_READ", "REAL"}};
     c.variableType = [](const QString &name) {
@@ -42,6 +39,8 @@ const Case kCases[] = {
     {"defines are found in any letter case", "x := ioa_base;", "x := 1000;"},
     {"a define of several tokens keeps its meaning in parentheses", "x := LIMIT2 * 2;",
      "x := (1000 + 2) * 2;"},
+    {"a define's value is taken without its surrounding blanks", "x := PADDED;",
+     "x := (1000 + 3);"},
     {"a negative define stays a plain literal", "CASE x OF NEG: y := 1; END_CASE;",
      "CASE x OF -5: y := 1; END_CASE;"},
     {"no define inside a string or comment", "s := 'IOA_BASE'; (* IOA_BASE *)",
