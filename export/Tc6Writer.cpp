@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 namespace {
 
 const QString kTc6 = QStringLiteral("http://www.plcopen.org/xml/tc6_0201");
@@ -150,16 +152,19 @@ private:
         x.writeEndElement();
     }
 
+    // The variables `take` accepts (all without it) as one list, marked retain if `retain`.
     void varList(const char *element, const std::vector<StandardVariable> &vars,
-                 bool retain = false)
+                 bool (*take)(const StandardVariable &) = nullptr, bool retain = false)
     {
-        if (vars.empty())
+        const auto taken = [&](const StandardVariable &v) { return !take || take(v); };
+        if (std::none_of(vars.begin(), vars.end(), taken))
             return;
         x.writeStartElement(kTc6, QLatin1String(element));
         if (retain)
             x.writeAttribute(QStringLiteral("retain"), QStringLiteral("true"));
         for (const StandardVariable &v : vars)
-            variable(v);
+            if (taken(v))
+                variable(v);
         x.writeEndElement();
     }
 
@@ -197,11 +202,10 @@ private:
         x.writeAttribute(QStringLiteral("name"), app.name);
         for (const StandardResource &r : app.resources)
             resource(r);
-        std::vector<StandardVariable> plain, retain;
-        for (const StandardVariable &v : app.globals)
-            (v.retain ? retain : plain).push_back(v);
-        varList("globalVars", plain);
-        varList("globalVars", retain, true);
+        // the globals written where they are, rather than copied apart
+        varList("globalVars", app.globals, [](const StandardVariable &v) { return !v.retain; });
+        varList(
+            "globalVars", app.globals, [](const StandardVariable &v) { return v.retain; }, true);
         addData(app.extra, "configuration");
         x.writeEndElement(); // configuration
         x.writeEndElement(); // configurations
