@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -88,20 +89,28 @@ QString initialValue(const ProjectVariable &v, const QHash<QString, QString> &de
     return init;
 }
 
-// One string for each distinct type name, so that tens of thousands of variables of a handful
-// of types share their type's text instead of holding a copy each.
-class TypeNames {
+// One string for each distinct type name and flag value, so that tens of thousands of
+// variables of a handful of types share their texts instead of holding a copy each.
+class SharedTexts {
 public:
-    QString standard(const QString &type)
+    QString standardType(const QString &type)
     {
-        const auto known = m_names.constFind(type);
-        if (known != m_names.cend())
+        const auto known = m_types.constFind(type);
+        if (known != m_types.cend())
             return *known;
-        return *m_names.insert(type, standardTypeName(type));
+        return *m_types.insert(type, standardTypeName(type));
+    }
+    QString number(quint32 n)
+    {
+        const auto known = m_numbers.constFind(n);
+        if (known != m_numbers.cend())
+            return *known;
+        return *m_numbers.insert(n, QString::number(n));
     }
 
 private:
-    QHash<QString, QString> m_names; // the project's type name -> the standard's
+    QHash<QString, QString> m_types; // the project's type name -> the standard's
+    QHash<quint32, QString> m_numbers;
 };
 
 // The names of the fields that have no standard place, made once rather than per variable.
@@ -117,26 +126,31 @@ const QString &extraName(const char *name)
 }
 
 StandardVariable standardVariable(const ProjectVariable &v, const QHash<QString, QString> &defines,
-                                  TypeNames &types)
+                                  SharedTexts &shared)
 {
     StandardVariable s;
     s.name = v.name;
-    s.type = types.standard(v.type);
+    s.type = shared.standardType(v.type);
     s.dim = v.dim;
     if (s.type == u"STRING")
         s.length = v.length;
-    if (v.dim == 0)
-        s.init = initialValue(v, defines);
-    else if (!v.init.isEmpty())
-        s.extra.push_back({extraName("initialValue"), v.init});
     s.documentation = v.description;
     const std::pair<const char *, const QString *> texts[] = {
         {"tag", &v.tag}, {"profile", &v.profile}, {"embeddedProperties", &v.embed}};
+    const bool arrayInit = v.dim != 0 && !v.init.isEmpty();
+    // sized once: tens of thousands of variables would otherwise each keep a grown vector
+    s.extra.reserve(std::size_t(arrayInit) + std::size_t(v.flags != 0) +
+                    std::size_t(std::count_if(std::begin(texts), std::end(texts),
+                                              [](const auto &t) { return !t.second->isEmpty(); })));
+    if (v.dim == 0)
+        s.init = initialValue(v, defines);
+    else if (arrayInit)
+        s.extra.push_back({extraName("initialValue"), v.init});
     for (const auto &[name, text] : texts)
         if (!text->isEmpty())
             s.extra.push_back({extraName(name), *text});
     if (v.flags != 0)
-        s.extra.push_back({extraName("flags"), QString::number(v.flags)});
+        s.extra.push_back({extraName("flags"), shared.number(v.flags)});
     return s;
 }
 
@@ -196,7 +210,7 @@ public:
             for (ProjectProgram &program : p->programs) {
                 mapProgram(*p, program, defines, resource);
                 program.variables = {};
-                program.source = {};
+                program.source = {}; // of a program refused before its translation
             }
             if (library)
                 continue;
@@ -283,7 +297,7 @@ private:
                                 .arg(v.name, p.name));
                     continue;
                 }
-                StandardVariable s = standardVariable(v, defines, m_types);
+                StandardVariable s = standardVariable(v, defines, m_shared);
                 s.retain = std::strcmp(group, "(Retain)") == 0;
                 m_globals.insert(upper(v.name), externalOf(s));
                 m_app.globals.push_back(std::move(s));
@@ -325,7 +339,7 @@ private:
         return true;
     }
 
-    void mapProgram(const StratonProject &p, const ProjectProgram &program,
+    void mapProgram(const StratonProject &p, ProjectProgram &program,
                     const QHash<QString, QString> &defines, StandardResource &resource)
     {
         if (!m_pouNames.contains(upper(program.name)) || m_mapped.contains(upper(program.name)))
@@ -357,7 +371,7 @@ private:
             if (!checkVariable(program.name, v))
                 continue;
             locals.insert(upper(v.name));
-            StandardVariable s = standardVariable(v, defines, m_types);
+            StandardVariable s = standardVariable(v, defines, m_shared);
             m_dependencies[upper(program.name)].insert(upper(s.type));
             if (v.flags & kInOutBit)
                 pou.inOuts.push_back(std::move(s));
@@ -370,7 +384,8 @@ private:
         }
         QHash<QString, QString> localTypes; // empty for an array
         for (const ProjectVariable &v : program.variables)
-            localTypes.insert(upper(v.name), v.dim ? QString() : upper(m_types.standard(v.type)));
+            localTypes.insert(upper(v.name),
+                              v.dim ? QString() : upper(m_shared.standardType(v.type)));
         BodyContext context;
         context.defines = defines;
         context.functionResults = m_functions;
@@ -384,6 +399,7 @@ private:
             if (!it->isEmpty())
                 context.childInstances.insert(it.key(), *it);
         QString source = fromWindows1252(program.source);
+        program.source = {}; // only its translation is needed from here
         source.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
         const TranslatedBody body = translateBody(source, context);
         for (const QString &line : body.problems) {
@@ -509,7 +525,7 @@ private:
     // upper name -> the global as a POU declares it external: no initial value, retain,
     // documentation or extra fields
     QHash<QString, StandardVariable> m_globals;
-    TypeNames m_types;
+    SharedTexts m_shared;
     QHash<QString, QSet<QString>> m_dependencies; // upper POU -> upper type names it uses
     std::ptrdiff_t m_beginPrograms = 0;           // of the resource being mapped
 };
