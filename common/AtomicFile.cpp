@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,22 +99,28 @@ private:
     QByteArray m_name;
 };
 
-} // namespace
+// A file's new bytes written beside it and synced, not yet in place. The new file is removed
+// unless it is renamed into place.
+struct StagedFile {
+    QString path;
+    QByteArray targetName, folder;
+    std::unique_ptr<Temporary> temporary;
+};
 
-void writeFileAtomically(const QString &path, const QByteArray &bytes)
+// `write` gives the bytes: it writes them to the file descriptor and says whether it could.
+StagedFile stage(const QString &path, const std::function<bool(int fd)> &write)
 {
     const QFileInfo target(path);
-    const QByteArray targetName = QFile::encodeName(path);
-    const QByteArray folder = QFile::encodeName(target.absolutePath());
+    StagedFile staged{path, QFile::encodeName(path), QFile::encodeName(target.absolutePath()), {}};
     struct stat old {};
-    const bool replacing = ::stat(targetName.constData(), &old) == 0;
+    const bool replacing = ::stat(staged.targetName.constData(), &old) == 0;
 
     // A name of its own for each write, so that two writers of one file never share a new file;
     // the usual permissions for a new file (0666 less the umask) come from open itself.
     QByteArray temporaryName;
     int opened = -1;
     for (int attempt = 0; attempt < kNameAttempts && opened < 0; ++attempt) {
-        temporaryName = folder + "/." + QFile::encodeName(target.fileName()) + ".tessily-" +
+        temporaryName = staged.folder + "/." + QFile::encodeName(target.fileName()) + ".tessily-" +
                         QByteArray::number(QRandomGenerator::global()->generate64(), 36);
         opened = ::open(temporaryName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (opened < 0 && errno != EEXIST)
@@ -122,17 +129,84 @@ void writeFileAtomically(const QString &path, const QByteArray &bytes)
     Descriptor fd(opened);
     if (fd.get() < 0)
         fail(path, errno);
-    Temporary temporary(temporaryName);
+    staged.temporary = std::make_unique<Temporary>(temporaryName);
     if (replacing && ::fchmod(fd.get(), old.st_mode & 07777) != 0)
         fail(path, errno);
-    if (!writeAll(fd.get(), bytes.constData(), bytes.size()))
-        fail(path, errno);
+    errno = 0;
+    if (!write(fd.get()))
+        fail(path, errno ? errno : EIO);
     if (::fsync(fd.get()) != 0)
         fail(path, errno);
     if (fd.close() != 0)
         fail(path, errno);
-    if (::rename(temporaryName.constData(), targetName.constData()) != 0)
-        fail(path, errno);
-    temporary.keep();
-    syncFolder(folder);
+    return staged;
+}
+
+void commit(StagedFile &staged)
+{
+    if (::rename(staged.temporary->name().constData(), staged.targetName.constData()) != 0)
+        fail(staged.path, errno);
+    staged.temporary->keep();
+    syncFolder(staged.folder);
+}
+
+// A second name for the file a commit is about to replace, so that the commit can be undone;
+// empty when there is no such file. Removed when it goes out of scope unless kept.
+std::unique_ptr<Temporary> backUp(const StagedFile &staged)
+{
+    struct stat old {};
+    // no file there, or a folder, which the rename will refuse to replace
+    if (::stat(staged.targetName.constData(), &old) != 0 || S_ISDIR(old.st_mode))
+        return std::make_unique<Temporary>(QByteArray());
+    const QByteArray name = staged.temporary->name() + ".old";
+    if (::link(staged.targetName.constData(), name.constData()) != 0 &&
+        !QFile::copy(staged.path, QFile::decodeName(name)))
+        fail(staged.path, errno ? errno : EIO);
+    return std::make_unique<Temporary>(name);
+}
+
+// Puts back what the commit replaced: the old file, or no file where there was none.
+void undo(const StagedFile &staged, Temporary &backup)
+{
+    if (backup.name().isEmpty()) {
+        ::unlink(staged.targetName.constData());
+    } else if (::rename(backup.name().constData(), staged.targetName.constData()) == 0) {
+        backup.keep();
+    }
+    syncFolder(staged.folder);
+}
+
+} // namespace
+
+void writeFileAtomically(const QString &path, const QByteArray &bytes)
+{
+    StagedFile staged =
+        stage(path, [&](int fd) { return writeAll(fd, bytes.constData(), bytes.size()); });
+    commit(staged);
+}
+
+void writeFilesAtomically(const std::vector<FileContents> &files)
+{
+    std::vector<StagedFile> staged;
+    for (const FileContents &file : files) {
+        staged.push_back(stage(file.path, [&](int fd) {
+            QFile device;
+            return device.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle) &&
+                   file.write(device) && device.flush() && device.error() == QFileDevice::NoError;
+        }));
+    }
+    std::vector<std::unique_ptr<Temporary>> backups;
+    for (const StagedFile &file : staged)
+        backups.push_back(backUp(file));
+    std::size_t committed = 0;
+    try {
+        for (; committed < staged.size(); ++committed)
+            commit(staged[committed]);
+    } catch (const FileWriteFailure &) {
+        while (committed > 0) {
+            --committed;
+            undo(staged[committed], *backups[committed]);
+        }
+        throw;
+    }
 }

@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+#include <vector>
+
 // A file that could not be written: the message is "path: reason".
 class FileWriteFailure : public Failure {
 public:
@@ -24,3 +27,20 @@ private:
 // removed, the old one is untouched, and FileWriteFailure names the file and the reason. A file
 // that is new gets the usual permissions; one replaced keeps its own.
 void writeFileAtomically(const QString &path, const QByteArray &bytes);
+
+class QIODevice;
+
+// A file to write and what writes its bytes into the device it is given; false when a write
+// failed.
+struct FileContents {
+    QString path;
+    std::function<bool(QIODevice &)> write;
+};
+
+// Writes several files as one: each is written and synced beside its target first, and only
+// when all of them are does any replace its target. A rename that fails then puts back every
+// file already replaced (the old file, or none where there was none), so the targets hold
+// either all new files or all old ones. Each file is written as its bytes are made, so that
+// no file's bytes need be held whole. Throws
+// FileWriteFailure as writeFileAtomically does.
+void writeFilesAtomically(const std::vector<FileContents> &files);

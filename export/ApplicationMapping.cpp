@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -88,26 +89,68 @@ QString initialValue(const ProjectVariable &v, const QHash<QString, QString> &de
     return init;
 }
 
-StandardVariable standardVariable(const ProjectVariable &v, const QHash<QString, QString> &defines)
+// One string for each distinct type name and flag value, so that tens of thousands of
+// variables of a handful of types share their texts instead of holding a copy each.
+class SharedTexts {
+public:
+    QString standardType(const QString &type)
+    {
+        const auto known = m_types.constFind(type);
+        if (known != m_types.cend())
+            return *known;
+        return *m_types.insert(type, standardTypeName(type));
+    }
+    QString number(quint32 n)
+    {
+        const auto known = m_numbers.constFind(n);
+        if (known != m_numbers.cend())
+            return *known;
+        return *m_numbers.insert(n, QString::number(n));
+    }
+
+private:
+    QHash<QString, QString> m_types; // the project's type name -> the standard's
+    QHash<quint32, QString> m_numbers;
+};
+
+// The names of the fields that have no standard place, made once rather than per variable.
+const QString &extraName(const char *name)
+{
+    static const QHash<QByteArray, QString> names = [] {
+        QHash<QByteArray, QString> out;
+        for (const char *n : {"initialValue", "tag", "profile", "embeddedProperties", "flags"})
+            out.insert(n, QLatin1String(n));
+        return out;
+    }();
+    return *names.constFind(name);
+}
+
+StandardVariable standardVariable(const ProjectVariable &v, const QHash<QString, QString> &defines,
+                                  SharedTexts &shared)
 {
     StandardVariable s;
     s.name = v.name;
-    s.type = standardTypeName(v.type);
+    s.type = shared.standardType(v.type);
     s.dim = v.dim;
     if (s.type == u"STRING")
         s.length = v.length;
-    if (v.dim == 0)
-        s.init = initialValue(v, defines);
-    else if (!v.init.isEmpty())
-        s.extra.push_back({QStringLiteral("initialValue"), v.init});
     s.documentation = v.description;
     const std::pair<const char *, const QString *> texts[] = {
         {"tag", &v.tag}, {"profile", &v.profile}, {"embeddedProperties", &v.embed}};
+    const bool arrayInit = v.dim != 0 && !v.init.isEmpty();
+    // sized once: tens of thousands of variables would otherwise each keep a grown vector
+    s.extra.reserve(std::size_t(arrayInit) + std::size_t(v.flags != 0) +
+                    std::size_t(std::count_if(std::begin(texts), std::end(texts),
+                                              [](const auto &t) { return !t.second->isEmpty(); })));
+    if (v.dim == 0)
+        s.init = initialValue(v, defines);
+    else if (arrayInit)
+        s.extra.push_back({extraName("initialValue"), v.init});
     for (const auto &[name, text] : texts)
         if (!text->isEmpty())
-            s.extra.push_back({QLatin1String(name), *text});
+            s.extra.push_back({extraName(name), *text});
     if (v.flags != 0)
-        s.extra.push_back({QStringLiteral("flags"), QString::number(v.flags)});
+        s.extra.push_back({extraName("flags"), shared.number(v.flags)});
     return s;
 }
 
@@ -116,11 +159,23 @@ QString upper(const QString &s)
     return s.toUpper();
 }
 
+StandardVariable externalOf(const StandardVariable &global)
+{
+    StandardVariable external;
+    external.name = global.name;
+    external.type = global.type;
+    external.dim = global.dim;
+    external.length = global.length;
+    return external;
+}
+
 class Mapper {
 public:
     Mapper(StandardApplication &app, QStringList &problems) : m_app(app), m_problems(problems) {}
 
-    void run(const StratonApplication &in)
+    // Each program's variables and source, and each project's globals, are dropped once
+    // mapped: the project as read and its translation are not held whole side by side.
+    void run(StratonApplication &in)
     {
         m_app.name = identifierOf(in.name);
         for (const StandardPou &f : firmwareFunctions()) {
@@ -129,17 +184,20 @@ public:
         }
         const QHash<QString, QString> libraryDefines =
             in.hasLibrary ? definesOf(in.library, {}) : QHash<QString, QString>();
-        std::vector<const StratonProject *> projects;
+        std::vector<StratonProject *> projects;
         if (in.hasLibrary)
             projects.push_back(&in.library);
-        for (const StratonProject &task : in.tasks)
+        for (StratonProject &task : in.tasks)
             projects.push_back(&task);
         for (const StratonProject *p : projects)
             declareNames(*p);
-        for (const StratonProject *p : projects)
+        for (StratonProject *p : projects) {
             declareGlobals(*p, p == &in.library ? libraryDefines : definesOf(*p, libraryDefines));
+            p->globals = {};
+            p->retains = {};
+        }
         int priority = 0;
-        for (const StratonProject *p : projects) {
+        for (StratonProject *p : projects) {
             const bool library = in.hasLibrary && p == &in.library;
             const QHash<QString, QString> defines =
                 library ? libraryDefines : definesOf(*p, libraryDefines);
@@ -149,8 +207,11 @@ public:
             resource.name = identifierOf(p->name) + QStringLiteral("_Resource");
             resource.taskName = identifierOf(p->name) + QStringLiteral("_Cycle");
             resource.priority = priority;
-            for (const ProjectProgram &program : p->programs)
+            for (ProjectProgram &program : p->programs) {
                 mapProgram(*p, program, defines, resource);
+                program.variables = {};
+                program.source = {}; // of a program refused before its translation
+            }
             if (library)
                 continue;
             ++priority;
@@ -159,7 +220,7 @@ public:
                 resource.extra.push_back({QStringLiteral("define"), d.name + u' ' + d.value});
             for (const QString &option : p->options)
                 resource.extra.push_back({QStringLiteral("option"), option});
-            m_app.resources.push_back(resource);
+            m_app.resources.push_back(std::move(resource));
         }
         for (const ProjectDefine &d : in.library.defines)
             m_app.extra.push_back({QStringLiteral("libraryDefine"), d.name + u' ' + d.value});
@@ -236,10 +297,10 @@ private:
                                 .arg(v.name, p.name));
                     continue;
                 }
-                StandardVariable s = standardVariable(v, defines);
+                StandardVariable s = standardVariable(v, defines, m_shared);
                 s.retain = std::strcmp(group, "(Retain)") == 0;
-                m_globals.insert(upper(v.name), s);
-                m_app.globals.push_back(s);
+                m_globals.insert(upper(v.name), externalOf(s));
+                m_app.globals.push_back(std::move(s));
             }
         }
         // One instance of each child program, where every program can reach it.
@@ -257,8 +318,8 @@ private:
             s.type = program.name;
             s.documentation =
                 QStringLiteral("The one instance of the child program %1").arg(program.name);
-            m_globals.insert(upper(name), s);
-            m_app.globals.push_back(s);
+            m_globals.insert(upper(name), externalOf(s));
+            m_app.globals.push_back(std::move(s));
         }
     }
 
@@ -278,7 +339,7 @@ private:
         return true;
     }
 
-    void mapProgram(const StratonProject &p, const ProjectProgram &program,
+    void mapProgram(const StratonProject &p, ProjectProgram &program,
                     const QHash<QString, QString> &defines, StandardResource &resource)
     {
         if (!m_pouNames.contains(upper(program.name)) || m_mapped.contains(upper(program.name)))
@@ -310,24 +371,35 @@ private:
             if (!checkVariable(program.name, v))
                 continue;
             locals.insert(upper(v.name));
-            StandardVariable s = standardVariable(v, defines);
-            if (v.flags & kInOutBit)
-                pou.inOuts.push_back(s);
-            else if (v.flags & K5DB_VAR_IN)
-                pou.inputs.push_back(s);
-            else if (v.flags & K5DB_VAR_OUT)
-                pou.outputs.push_back(s);
-            else
-                pou.locals.push_back(s);
+            StandardVariable s = standardVariable(v, defines, m_shared);
             m_dependencies[upper(program.name)].insert(upper(s.type));
+            if (v.flags & kInOutBit)
+                pou.inOuts.push_back(std::move(s));
+            else if (v.flags & K5DB_VAR_IN)
+                pou.inputs.push_back(std::move(s));
+            else if (v.flags & K5DB_VAR_OUT)
+                pou.outputs.push_back(std::move(s));
+            else
+                pou.locals.push_back(std::move(s));
         }
+        QHash<QString, QString> localTypes; // empty for an array
+        for (const ProjectVariable &v : program.variables)
+            localTypes.insert(upper(v.name),
+                              v.dim ? QString() : upper(m_shared.standardType(v.type)));
         BodyContext context;
         context.defines = defines;
         context.functionResults = m_functions;
+        context.variableType = [&](const QString &name) {
+            if (const auto local = localTypes.constFind(name); local != localTypes.cend())
+                return *local;
+            const auto global = m_globals.constFind(name);
+            return global == m_globals.cend() || global->dim ? QString() : upper(global->type);
+        };
         for (auto it = m_children.cbegin(); it != m_children.cend(); ++it)
             if (!it->isEmpty())
                 context.childInstances.insert(it.key(), *it);
         QString source = fromWindows1252(program.source);
+        program.source = {}; // only its translation is needed from here
         source.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
         const TranslatedBody body = translateBody(source, context);
         for (const QString &line : body.problems) {
@@ -347,7 +419,7 @@ private:
             s.name = name;
             s.type = type;
             s.documentation = QStringLiteral("Takes the results of functions called as statements");
-            pou.locals.push_back(s);
+            pou.locals.push_back(std::move(s));
         }
         QStringList used(body.usedNames.cbegin(), body.usedNames.cend());
         used.sort();
@@ -355,13 +427,8 @@ private:
             const auto global = m_globals.constFind(name);
             if (global == m_globals.cend() || locals.contains(name))
                 continue;
-            StandardVariable external = *global;
-            external.init.clear();
-            external.retain = false;
-            external.extra.clear();
-            external.documentation.clear();
-            pou.externals.push_back(external);
-            m_dependencies[upper(program.name)].insert(upper(external.type));
+            pou.externals.push_back(*global);
+            m_dependencies[upper(program.name)].insert(upper(global->type));
         }
         if (!isPouSection(program.section)) {
             // the cycle runs the begin section's programs, then the end section's
@@ -370,14 +437,16 @@ private:
                 resource.programs.insert(resource.programs.begin() + m_beginPrograms++, instance);
             else
                 resource.programs.push_back(instance);
-            warnSchedule(program);
+            warnSchedule(program, true);
         } else if (program.section == K5DB_SECTION_CHILD) {
-            warnSchedule(program);
+            warnSchedule(program, false);
         }
-        m_app.pous.push_back(pou);
+        m_app.pous.push_back(std::move(pou));
     }
 
-    void warnSchedule(const ProjectProgram &program)
+    // A cyclic program that runs on call only runs every cycle in the export; a child program
+    // on call is the usual form, called from its parent as the source calls it.
+    void warnSchedule(const ProjectProgram &program, bool cyclic)
     {
         if (program.scheduleKnown && (program.period > 1 || program.phase != 0))
             m_app.warnings << QStringLiteral(
@@ -387,9 +456,10 @@ private:
                                   .arg(program.name)
                                   .arg(program.period)
                                   .arg(program.phase);
-        if (program.scheduleKnown && program.onCall != 0)
-            m_app.warnings << QStringLiteral("%1: runs on call in the workbench, which the "
-                                             "standard task has no form for")
+        if (cyclic && program.scheduleKnown && program.onCall != 0)
+            m_app.warnings << QStringLiteral("%1: runs only when called in the workbench; the "
+                                             "standard task has no such form, so it runs "
+                                             "every cycle in the export")
                                   .arg(program.name);
     }
 
@@ -435,10 +505,15 @@ private:
                 visit(dep, depth + 1);
             visiting.remove(name);
             done.insert(name);
-            ordered.push_back(m_app.pous[index[name]]);
+            ordered.push_back(std::move(m_app.pous[index[name]]));
         };
+        // the names are taken first: each POU is moved into its place as it is visited
+        QStringList names;
+        names.reserve(qsizetype(m_app.pous.size()));
         for (const StandardPou &pou : m_app.pous)
-            visit(upper(pou.name), 0);
+            names << upper(pou.name);
+        for (const QString &name : names)
+            visit(name, 0);
         m_app.pous = std::move(ordered);
     }
 
@@ -447,14 +522,17 @@ private:
     QHash<QString, QString> m_functions; // upper name -> return type
     QSet<QString> m_pouNames, m_mapped;
     QHash<QString, QString> m_children; // upper name -> instance
+    // upper name -> the global as a POU declares it external: no initial value, retain,
+    // documentation or extra fields
     QHash<QString, StandardVariable> m_globals;
+    SharedTexts m_shared;
     QHash<QString, QSet<QString>> m_dependencies; // upper POU -> upper type names it uses
     std::ptrdiff_t m_beginPrograms = 0;           // of the resource being mapped
 };
 
 } // namespace
 
-StandardApplication mapApplication(const StratonApplication &in, QStringList &problems)
+StandardApplication mapApplication(StratonApplication in, QStringList &problems)
 {
     StandardApplication app;
     Mapper(app, problems).run(in);

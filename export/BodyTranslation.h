@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 
 // What the translation of a program's statements needs to know of the rest of the project.
@@ -12,6 +13,9 @@ struct BodyContext {
     QHash<QString, QString> defines;         // upper-case name -> value text
     QHash<QString, QString> childInstances;  // upper-case child program -> its instance
     QHash<QString, QString> functionResults; // upper-case firmware function -> return type
+    // The type (upper case) of a variable the program sees by that upper-case name, empty for
+    // an array or a name it does not declare; for bit access.
+    std::function<QString(const QString &)> variableType;
 };
 
 // A program's statements in standard Structured Text, and what they use.
@@ -29,7 +33,8 @@ QString discardVariableName(const QString &type);
 // Translates the statements of a program from the workbench's dialect: // comments become
 // (* *), defines their values, double-quoted strings single-quoted, child program calls calls
 // of their instances, function calls as statements assignments to a discard local, empty
-// statements go. What has no standard form is a problem naming its line.
+// statements go, bit access w.3 of an integer or bit string variable shifts and masks. What
+// has no standard form is a problem naming its line.
 TranslatedBody translateBody(const QString &source, const BodyContext &context);
 
 // A text that can stand inside (* *): "(*" and "*)" broken up by a blank.

@@ -1,10 +1,58 @@
 #include "export/PlainStWriter.h"
 
+#include <QBuffer>
+
 #include "export/BodyTranslation.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {
+
+// The text on its way to the device: written out whenever a chunk has gathered, so that
+// neither a POU of tens of thousands of declarations nor the configuration's globals are
+// ever held whole, as text or as UTF-8.
+class StOutput {
+public:
+    explicit StOutput(QIODevice &device) : m_device(device) {}
+
+    template <typename Text> StOutput &operator+=(const Text &text)
+    {
+        m_text += text;
+        if (m_text.size() >= kChunk)
+            flush();
+        return *this;
+    }
+    // A long text (a program's body) goes out a chunk at a time, never cut inside a
+    // surrogate pair, which UTF-8 could not encode in halves.
+    StOutput &operator+=(const QString &text)
+    {
+        QStringView rest(text);
+        while (!rest.isEmpty()) {
+            qsizetype take = std::min(rest.size(), std::max<qsizetype>(kChunk - m_text.size(), 1));
+            if (take < rest.size() && rest[take - 1].isHighSurrogate())
+                ++take;
+            m_text += rest.first(take);
+            rest = rest.sliced(take);
+            if (m_text.size() >= kChunk)
+                flush();
+        }
+        return *this;
+    }
+    void flush()
+    {
+        const QByteArray bytes = m_text.toUtf8();
+        m_ok = m_ok && m_device.write(bytes) == bytes.size();
+        m_text.clear();
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    static constexpr qsizetype kChunk = 64 * 1024;
+    QIODevice &m_device;
+    QString m_text;
+    bool m_ok = true;
+};
 
 const char *keywordOf(StandardPou::Kind kind)
 {
@@ -47,7 +95,7 @@ QString stTypeText(const StandardVariable &v, bool shared)
     return v.type;
 }
 
-void arrayTypes(QString &out, const StandardApplication &app)
+void arrayTypes(StOutput &out, const StandardApplication &app)
 {
     std::map<QString, QString> types; // name -> its array type
     for (const StandardVariable &v : app.globals)
@@ -61,7 +109,7 @@ void arrayTypes(QString &out, const StandardApplication &app)
     out += QStringLiteral("END_TYPE\n\n");
 }
 
-void declaration(QString &out, const StandardVariable &v, const char *indent, bool shared)
+void declaration(StOutput &out, const StandardVariable &v, const char *indent, bool shared)
 {
     out += QLatin1String(indent) + v.name + QStringLiteral(" : ") + stTypeText(v, shared);
     if (!v.init.isEmpty())
@@ -75,21 +123,25 @@ void declaration(QString &out, const StandardVariable &v, const char *indent, bo
     out += u'\n';
 }
 
-void block(QString &out, const char *keyword, const std::vector<StandardVariable> &vars,
-           const char *indent = "  ")
+// The variables `take` accepts (all without it) as one block.
+void block(StOutput &out, const char *keyword, const std::vector<StandardVariable> &vars,
+           bool (*take)(const StandardVariable &) = nullptr, const char *indent = "  ")
 {
-    if (vars.empty())
+    const auto taken = [&](const StandardVariable &v) { return !take || take(v); };
+    if (std::none_of(vars.begin(), vars.end(), taken))
         return;
     out += QLatin1String(indent) + QLatin1String(keyword) + u'\n';
     const QString inner = QLatin1String(indent) + QStringLiteral("  ");
     const bool shared =
         QByteArray(keyword).startsWith("VAR_GLOBAL") || QByteArray(keyword) == "VAR_EXTERNAL";
+    const QByteArray innerIndent = inner.toLatin1();
     for (const StandardVariable &v : vars)
-        declaration(out, v, inner.toLatin1().constData(), shared);
+        if (taken(v))
+            declaration(out, v, innerIndent.constData(), shared);
     out += QLatin1String(indent) + QStringLiteral("END_VAR\n");
 }
 
-void pou(QString &out, const StandardPou &p)
+void pou(StOutput &out, const StandardPou &p)
 {
     if (const QString note = extraText(p.documentation, p.extra); !note.isEmpty())
         out += QStringLiteral("(* ") + note + QStringLiteral(" *)\n");
@@ -102,23 +154,21 @@ void pou(QString &out, const StandardPou &p)
     block(out, "VAR_IN_OUT", p.inOuts);
     block(out, "VAR_EXTERNAL", p.externals);
     block(out, "VAR", p.locals);
-    QString body = p.body;
-    if (!body.endsWith(u'\n'))
-        body += u'\n';
-    out += body;
+    out += p.body;
+    if (!p.body.endsWith(u'\n'))
+        out += u'\n';
     out += QStringLiteral("END_") + QLatin1String(keywordOf(p.kind)) + QStringLiteral("\n\n");
 }
 
-void globals(QString &out, const std::vector<StandardVariable> &all, bool retain)
+void globals(StOutput &out, const std::vector<StandardVariable> &all, bool retain)
 {
-    std::vector<StandardVariable> chosen;
-    for (const StandardVariable &v : all)
-        if (v.retain == retain)
-            chosen.push_back(v);
-    block(out, retain ? "VAR_GLOBAL RETAIN" : "VAR_GLOBAL", chosen);
+    if (retain)
+        block(out, "VAR_GLOBAL RETAIN", all, [](const StandardVariable &v) { return v.retain; });
+    else
+        block(out, "VAR_GLOBAL", all, [](const StandardVariable &v) { return !v.retain; });
 }
 
-void resource(QString &out, const StandardResource &r)
+void resource(StOutput &out, const StandardResource &r)
 {
     if (const QString note = extraText({}, r.extra); !note.isEmpty())
         out += QStringLiteral("  (* ") + note + QStringLiteral(" *)\n");
@@ -138,10 +188,13 @@ void resource(QString &out, const StandardResource &r)
 
 } // namespace
 
-QString plainStructuredText(const StandardApplication &app)
+bool writePlainStructuredText(const StandardApplication &app, QIODevice &device)
 {
-    QString out = QStringLiteral("(* %1, exported by Tessily as IEC 61131-3 Structured Text *)\n")
-                      .arg(commentSafe(app.name));
+    // Written a part at a time (the header, each POU, the configuration), so that a large
+    // application's text is never held whole.
+    StOutput out(device);
+    out += QStringLiteral("(* %1, exported by Tessily as IEC 61131-3 Structured Text *)\n")
+               .arg(commentSafe(app.name));
     for (const QString &warning : app.warnings)
         out += QStringLiteral("(* Note: ") + commentSafe(warning) + QStringLiteral(" *)\n");
     out += u'\n';
@@ -156,5 +209,15 @@ QString plainStructuredText(const StandardApplication &app)
     for (const StandardResource &r : app.resources)
         resource(out, r);
     out += QStringLiteral("END_CONFIGURATION\n");
-    return out;
+    out.flush();
+    return out.ok();
+}
+
+QString plainStructuredText(const StandardApplication &app)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    writePlainStructuredText(app, buffer);
+    return QString::fromUtf8(bytes);
 }

@@ -24,14 +24,25 @@ class Cutter {
 public:
     explicit Cutter(QStringView s) : m_s(s) {}
 
+    // The tokens are counted in a first pass and the vector made that size: growing it by
+    // doublings would briefly hold a large program's tokens twice, and half the last block
+    // unused. Counting costs a fraction of what the translation of the tokens does.
     std::vector<StToken> run()
     {
+        std::size_t count = 0;
+        while (m_at < m_s.size()) {
+            next();
+            ++count;
+        }
+        m_at = 0;
+        m_line = 1;
         std::vector<StToken> tokens;
+        tokens.reserve(count);
         while (m_at < m_s.size()) {
             const qsizetype start = m_at;
             const int line = m_line;
             const StToken::Kind kind = next();
-            tokens.push_back({kind, m_s.mid(start, m_at - start).toString(), line});
+            tokens.push_back({m_s.mid(start, m_at - start), kind, line});
         }
         return tokens;
     }

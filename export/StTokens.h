@@ -19,12 +19,15 @@ struct StToken {
         Symbol,    // := => <= >= <> ** .. and one-character symbols
         Unfinished // a string or comment the source does not close
     };
+    // The view first and the two small fields together: 24 bytes a token rather than 32.
+    QStringView text; // of the source, which outlives its tokens
     Kind kind = Blank;
-    QString text;
     int line = 1; // where the token starts, from 1
 };
 
-// Cuts a source into tokens; every character belongs to exactly one token.
+// Cuts a source into tokens; every character belongs to exactly one token. The tokens view the
+// source rather than copy it: a program of a million characters is cut into hundreds of
+// thousands of tokens, which would otherwise hold a string each.
 std::vector<StToken> tokenizeSt(QStringView source);
 
 // True for tokens that carry no meaning: blanks and comments.

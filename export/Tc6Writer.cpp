@@ -1,7 +1,10 @@
 #include "export/Tc6Writer.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QXmlStreamWriter>
+
+#include <algorithm>
 
 namespace {
 
@@ -20,7 +23,7 @@ bool isElementary(const QString &type)
 
 class Writer {
 public:
-    explicit Writer(QByteArray &out) : x(&out) { x.setAutoFormatting(true); }
+    explicit Writer(QIODevice &out) : x(&out) { x.setAutoFormatting(true); }
 
     void document(const StandardApplication &app, const QDateTime &created)
     {
@@ -149,16 +152,19 @@ private:
         x.writeEndElement();
     }
 
+    // The variables `take` accepts (all without it) as one list, marked retain if `retain`.
     void varList(const char *element, const std::vector<StandardVariable> &vars,
-                 bool retain = false)
+                 bool (*take)(const StandardVariable &) = nullptr, bool retain = false)
     {
-        if (vars.empty())
+        const auto taken = [&](const StandardVariable &v) { return !take || take(v); };
+        if (std::none_of(vars.begin(), vars.end(), taken))
             return;
         x.writeStartElement(kTc6, QLatin1String(element));
         if (retain)
             x.writeAttribute(QStringLiteral("retain"), QStringLiteral("true"));
         for (const StandardVariable &v : vars)
-            variable(v);
+            if (taken(v))
+                variable(v);
         x.writeEndElement();
     }
 
@@ -196,11 +202,10 @@ private:
         x.writeAttribute(QStringLiteral("name"), app.name);
         for (const StandardResource &r : app.resources)
             resource(r);
-        std::vector<StandardVariable> plain, retain;
-        for (const StandardVariable &v : app.globals)
-            (v.retain ? retain : plain).push_back(v);
-        varList("globalVars", plain);
-        varList("globalVars", retain, true);
+        // the globals written where they are, rather than copied apart
+        varList("globalVars", app.globals, [](const StandardVariable &v) { return !v.retain; });
+        varList(
+            "globalVars", app.globals, [](const StandardVariable &v) { return v.retain; }, true);
         addData(app.extra, "configuration");
         x.writeEndElement(); // configuration
         x.writeEndElement(); // configurations
@@ -227,13 +232,25 @@ private:
     }
 
     QXmlStreamWriter x;
+
+public:
+    bool failed() const { return x.hasError(); }
 };
 
 } // namespace
 
+bool writeTc6Document(const StandardApplication &app, const QDateTime &created, QIODevice &out)
+{
+    Writer writer(out);
+    writer.document(app, created);
+    return !writer.failed();
+}
+
 QByteArray tc6Document(const StandardApplication &app, const QDateTime &created)
 {
-    QByteArray out;
-    Writer(out).document(app, created);
-    return out;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    writeTc6Document(app, created, buffer);
+    return bytes;
 }

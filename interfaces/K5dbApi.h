@@ -139,6 +139,12 @@ K5DB_API uint32_t K5DB_SetProgramSchedule(uint32_t hClient, uint32_t hProject, u
                                           uint32_t dwPeriod, uint32_t dwOffset) K5DB_NOEXCEPT;
 K5DB_API uint32_t K5DB_SetProgramOnCallFlag(uint32_t hClient, uint32_t hProject, uint32_t hProgram,
                                             uint32_t dwOnCall) K5DB_NOEXCEPT;
+// The schedule and the on-call flag as the setters left them (a new program runs every cycle,
+// period 1 and offset 0, and not on call). The out-pointers may be null.
+K5DB_API uint32_t K5DB_GetProgramSchedule(uint32_t hClient, uint32_t hProject, uint32_t hProgram,
+                                          uint32_t *pdwPeriod, uint32_t *pdwOffset) K5DB_NOEXCEPT;
+K5DB_API uint32_t K5DB_GetProgramOnCallFlag(uint32_t hClient, uint32_t hProject, uint32_t hProgram,
+                                            uint32_t *pdwOnCall) K5DB_NOEXCEPT;
 // Writes the source file's path into szPath, which holds K5DB_PATH_BUFFER bytes; a path that
 // does not fit gives K5DB_ERR_BUFFER and an empty text.
 K5DB_API uint32_t K5DB_GetProgramPath(uint32_t hClient, uint32_t hProject, uint32_t hProgram,

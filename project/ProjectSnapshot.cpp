@@ -25,6 +25,7 @@ ProgramState readProgram(TK5DB &db, quint32 hProgram, const QString &name, const
     p.structure = property(db, hProgram, K5DB_PROP_STRUCTURE);
     p.enabled = property(db, hProgram, K5DB_PROP_ENABLED);
     p.sourcePath = db.GetProgramPath(hProgram);
+    p.scheduleKnown = db.GetProgramSchedule(hProgram, p.period, p.phase, p.onCall);
     return p;
 }
 

@@ -17,6 +17,9 @@ struct ProgramState {
     quint32 section = 0, language = 0;
     QString description, structure, enabled;
     QString sourcePath;
+    // The schedule and on-call flag; known only when the project database tells them.
+    bool scheduleKnown = false;
+    quint32 period = 1, phase = 0, onCall = 0;
 };
 
 struct GroupState {

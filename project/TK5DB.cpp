@@ -54,6 +54,8 @@ TK5DB::TK5DB(const QString &libraryName) : Handle(loadOutsideLibrary(libraryName
     Result = all;
     bindEntry(*Handle, "K5DB_OpenProjectCopy", K5DB_OpenProjectCopy);
     bindEntry(*Handle, "K5DB_GetGroupVarInfos", K5DB_GetGroupVarInfos);
+    bindEntry(*Handle, "K5DB_GetProgramSchedule", K5DB_GetProgramSchedule);
+    bindEntry(*Handle, "K5DB_GetProgramOnCallFlag", K5DB_GetProgramOnCallFlag);
 }
 
 TK5DB::~TK5DB()
@@ -153,6 +155,15 @@ QString TK5DB::GetProgramPath(quint32 hProgram)
         return QString();
     buffer[K5DB_PATH_BUFFER - 1] = '\0';
     return fromNativePath(buffer);
+}
+
+bool TK5DB::GetProgramSchedule(quint32 hProgram, quint32 &dwPeriod, quint32 &dwOffset,
+                               quint32 &dwOnCall)
+{
+    if (!K5DB_GetProgramSchedule || !K5DB_GetProgramOnCallFlag)
+        return false;
+    return K5DB_GetProgramSchedule(hClient, hProject, hProgram, &dwPeriod, &dwOffset) == K5DB_OK &&
+           K5DB_GetProgramOnCallFlag(hClient, hProject, hProgram, &dwOnCall) == K5DB_OK;
 }
 
 quint32 TK5DB::FindGroup(const QString &GroupName)

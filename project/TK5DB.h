@@ -61,6 +61,8 @@
 TK5DB_POINTER_TYPE(K5DB_Connect)
 TK5DB_POINTER_TYPE(K5DB_OpenProjectCopy)
 TK5DB_POINTER_TYPE(K5DB_GetGroupVarInfos)
+TK5DB_POINTER_TYPE(K5DB_GetProgramSchedule)
+TK5DB_POINTER_TYPE(K5DB_GetProgramOnCallFlag)
 TK5DB_ENTRY_POINTS(TK5DB_POINTER_TYPE)
 #undef TK5DB_POINTER_TYPE
 
@@ -105,6 +107,10 @@ public:
     quint32 SetProgramSchedule(quint32 hProgram, quint32 dwPeriod, quint32 dwOffset);
     quint32 SetProgramOnCallFlag(quint32 hProgram, quint32 dwOnCall);
     QString GetProgramPath(quint32 hProgram); // empty when the library refuses
+    // The program's schedule (period, offset) and on-call flag; false when the library offers
+    // no such calls (K5DB_GetProgramSchedule or K5DB_GetProgramOnCallFlag is null) or refuses.
+    bool GetProgramSchedule(quint32 hProgram, quint32 &dwPeriod, quint32 &dwOffset,
+                            quint32 &dwOnCall);
 
     quint32 FindGroup(const QString &GroupName);
     quint32 LockGroup(quint32 hGroup);
@@ -144,6 +150,9 @@ public:
     TK5DB_OpenProjectCopy K5DB_OpenProjectCopy = nullptr;
     // Optional: without it a group is read one call per variable and field.
     TK5DB_GetGroupVarInfos K5DB_GetGroupVarInfos = nullptr;
+    // Optional: without them an export cannot tell a program's schedule and on-call flag.
+    TK5DB_GetProgramSchedule K5DB_GetProgramSchedule = nullptr;
+    TK5DB_GetProgramOnCallFlag K5DB_GetProgramOnCallFlag = nullptr;
     quint32 hClient = 0;
     quint32 hProject = 0;
 #define TK5DB_FIELD(name) T##name name = nullptr;

@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace {
 
 const char *const kUsage =
@@ -32,23 +34,36 @@ const char *exportUsage()
 ExportOutcome exportProject(const QString &folder, const ExportTargets &targets)
 {
     ExportOutcome outcome;
+    if (!targets.tc6Path.isEmpty() && !targets.stPath.isEmpty() &&
+        QFileInfo(targets.tc6Path).absoluteFilePath() ==
+            QFileInfo(targets.stPath).absoluteFilePath()) {
+        outcome.error = targets.stPath + QStringLiteral(": the TC6 document and the Structured "
+                                                        "Text cannot be one file");
+        return outcome;
+    }
     try {
-        TK5DB db;
-        const StratonApplication project = readStratonApplication(db, folder);
-        const StandardApplication app = mapApplication(project, outcome.problems);
-        outcome.warnings = app.warnings;
+        std::optional<StandardApplication> app;
+        {
+            // The project as read is dropped part by part as it is translated: only the
+            // translation is written.
+            TK5DB db;
+            app = mapApplication(readStratonApplication(db, folder), outcome.problems);
+        }
+        outcome.warnings = app->warnings;
         if (!outcome.problems.isEmpty())
             return outcome;
-        // Both documents are made before either is written, so that a refusal writes nothing.
-        const QByteArray tc6 = targets.tc6Path.isEmpty()
-                                   ? QByteArray()
-                                   : tc6Document(app, QDateTime::currentDateTimeUtc());
-        const QByteArray st =
-            targets.stPath.isEmpty() ? QByteArray() : plainStructuredText(app).toUtf8();
+        // A refusal comes from the translation, before either file is made; the two files are
+        // then written as one, so that a second file that cannot be written leaves neither,
+        // and each document goes to its file as it is made rather than whole in memory.
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        std::vector<FileContents> files;
         if (!targets.tc6Path.isEmpty())
-            writeFileAtomically(targets.tc6Path, tc6);
+            files.push_back({targets.tc6Path,
+                             [&](QIODevice &out) { return writeTc6Document(*app, now, out); }});
         if (!targets.stPath.isEmpty())
-            writeFileAtomically(targets.stPath, st);
+            files.push_back({targets.stPath,
+                             [&](QIODevice &out) { return writePlainStructuredText(*app, out); }});
+        writeFilesAtomically(files);
         outcome.written = true;
     } catch (const Failure &e) {
         outcome.error = e.message();

@@ -174,6 +174,10 @@ StratonProject readProject(TK5DB &db, const QString &folder)
         program.description = p.description;
         program.structure = p.structure;
         program.enabled = p.enabled;
+        program.scheduleKnown = p.scheduleKnown;
+        program.period = p.period;
+        program.phase = p.phase;
+        program.onCall = p.onCall;
         program.sourcePath = QDir(folder).absoluteFilePath(p.sourcePath);
         if (QFileInfo::exists(program.sourcePath))
             program.source = readWhole(program.sourcePath);

@@ -125,6 +125,24 @@ inline std::string constantAssigned(const std::string &name)
 {
     return quotedName(name) + " is a constant and cannot be assigned";
 }
+inline std::string wrongArgumentCount(const std::string &function, std::size_t expected,
+                                      std::size_t given)
+{
+    return quotedName(function) + " takes " + std::to_string(expected) + " arguments, not " +
+           std::to_string(given);
+}
+inline std::string argumentGivenTwice(const std::string &function, const std::string &input)
+{
+    return quotedName(input) + " of " + quotedName(function) + " is given twice";
+}
+// given: what the argument is, "a REAL", "the integer 70000", ...
+inline std::string argumentDoesNotFit(const std::string &function, std::size_t position,
+                                      const std::string &input, const std::string &type,
+                                      const std::string &given)
+{
+    return "argument " + std::to_string(position) + " of " + quotedName(function) + " (" + input +
+           " : " + type + ") cannot take " + given;
+}
 inline std::string tooManyProblems()
 {
     return "too many problems; the rest of this program is not checked";

@@ -1,6 +1,8 @@
 #include "NameCheck.h"
 
+#include "ArgumentFit.h"
 #include "Diagnostics.h"
+#include "FirmwareLibrary.h"
 #include "StandardLibrary.h"
 
 #include <algorithm>
@@ -20,8 +22,8 @@ struct MemberInfo {
 
 class Checker {
 public:
-    Checker(const ProjectModel &project, const Program &program)
-        : m_project(project), m_program(program)
+    Checker(const ProjectModel &project, const Program &program, const std::vector<NameUse> &uses)
+        : m_project(project), m_program(program), m_uses(uses)
     {
     }
 
@@ -151,6 +153,8 @@ private:
         const std::string &name = use.path.front().name;
         if (use.path.size() != 1)
             return report(use.line, notCallable(name));
+        if (const FirmwareFunction *function = findFirmwareFunction(name))
+            return checkFirmwareCall(use, *function);
         if (isStandardFunction(name))
             return;
         if (isBlockType(name))
@@ -160,6 +164,118 @@ private:
             return report(use.line, undeclared(name));
         if (program->section != kSectionChild)
             report(use.line, notCallable(name));
+    }
+
+    // The device's functions take exactly their inputs, each a value that fits its type.
+    void checkFirmwareCall(const NameUse &call, const FirmwareFunction &function)
+    {
+        const std::size_t given = call.positional.size() + call.formals.size();
+        if (given != function.inputs.size())
+            return report(call.line,
+                          wrongArgumentCount(function.name, function.inputs.size(), given));
+        std::vector<bool> taken(function.inputs.size(), false);
+        for (std::size_t i = 0; i < call.positional.size(); ++i) {
+            taken[i] = true;
+            checkArgument(call.line, function, i, call.positional[i]);
+        }
+        for (const NameUse::Formal &formal : call.formals) {
+            if (formal.output) {
+                report(formal.line, notAnOutput(formal.name, function.name));
+                continue;
+            }
+            const auto input =
+                std::find_if(function.inputs.begin(), function.inputs.end(),
+                             [&](const FirmwareFunction::Input &in) {
+                                 return foldedName(in.name) == foldedName(formal.name);
+                             });
+            if (input == function.inputs.end()) {
+                report(formal.line, notAnInput(formal.name, function.name));
+                continue;
+            }
+            const auto position = static_cast<std::size_t>(input - function.inputs.begin());
+            if (taken[position]) {
+                report(formal.line, argumentGivenTwice(function.name, input->name));
+                continue;
+            }
+            taken[position] = true;
+            checkArgument(formal.line, function, position, formal.value);
+        }
+    }
+
+    void checkArgument(int line, const FirmwareFunction &function, std::size_t position,
+                       const ValueShape &value)
+    {
+        const FirmwareFunction::Input &input = function.inputs[position];
+        if (const auto misfit = argumentMisfit(input.type, argumentValue(value)))
+            report(line, argumentDoesNotFit(function.name, position + 1, input.name, input.type,
+                                            *misfit));
+    }
+
+    ArgumentValue argumentValue(const ValueShape &value) const
+    {
+        ArgumentValue argument;
+        switch (value.kind) {
+        case ValueShape::Kind::Typed:
+            argument.kind = ArgumentValue::Kind::Typed;
+            argument.type = value.type;
+            break;
+        case ValueShape::Kind::IntegerLiteral:
+            argument.kind = ArgumentValue::Kind::Integer;
+            argument.integer = value.integer;
+            argument.integerTooLarge = value.integerTooLarge;
+            break;
+        case ValueShape::Kind::RealLiteral:
+            argument.kind = ArgumentValue::Kind::Real;
+            break;
+        case ValueShape::Kind::Name:
+            if (value.use < m_uses.size())
+                return nameValue(m_uses[value.use]);
+            break;
+        case ValueShape::Kind::Unknown:
+            break;
+        }
+        return argument;
+    }
+
+    // A variable (through its members and indexes) or the result of a call whose type is
+    // known: a firmware function or a conversion. Anything else is left to the device.
+    ArgumentValue nameValue(const NameUse &use) const
+    {
+        ArgumentValue value;
+        const std::string &first = use.path.front().name;
+        if (use.kind == NameUse::Kind::Call) {
+            std::optional<std::string> type;
+            if (const FirmwareFunction *function = findFirmwareFunction(first))
+                type = function->returnType;
+            else if (!findVariable(first))
+                type = conversionResult(first);
+            if (use.path.size() == 1 && type && *type != "BCD") {
+                value.kind = ArgumentValue::Kind::Typed;
+                value.type = *type;
+            }
+            return value;
+        }
+        const Variable *variable = findVariable(first);
+        if (!variable)
+            return value;
+        std::string type = variable->type;
+        std::uint32_t dim = variable->dim;
+        for (std::size_t i = 0; i < use.path.size(); ++i) {
+            if (i > 0) {
+                const auto found = member(type, use.path[i].name);
+                if (!found)
+                    return value;
+                type = found->type;
+                dim = found->dim;
+            }
+            if (use.path[i].indexed)
+                dim = 0;
+        }
+        value.kind = dim > 0 ? ArgumentValue::Kind::Array : ArgumentValue::Kind::Typed;
+        value.type = use.bitAccess ? std::string("BOOL") : foldedName(type);
+        if (use.bitAccess)
+            value.kind = ArgumentValue::Kind::Typed;
+        return value;
     }
 
     // A name read or written that is no variable: say what it is instead.
@@ -176,6 +292,7 @@ private:
 
     const ProjectModel &m_project;
     const Program &m_program;
+    const std::vector<NameUse> &m_uses;
     std::vector<Problem> m_problems;
 };
 
@@ -184,7 +301,7 @@ private:
 std::vector<Problem> checkNames(const ProjectModel &project, const Program &program,
                                 const std::vector<NameUse> &uses)
 {
-    Checker checker(project, program);
+    Checker checker(project, program, uses);
     for (const NameUse &use : uses)
         checker.check(use);
     return checker.take();

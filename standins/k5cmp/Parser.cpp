@@ -2,8 +2,10 @@
 
 #include "Diagnostics.h"
 #include "Lexer.h"
+#include "Names.h"
 
 #include <array>
+#include <charconv>
 #include <optional>
 #include <utility>
 
@@ -39,6 +41,71 @@ constexpr std::array<std::array<Operator, 4>, 7> kLevels = {{
       {TokenKind::Symbol, Keyword::None, Symbol::Slash},
       {TokenKind::Keyword, Keyword::Mod, Symbol::None}}},
 }};
+
+// The levels of kLevels whose operators compare: their result is a BOOL.
+constexpr std::size_t kFirstComparisonLevel = 3;
+constexpr std::size_t kLastComparisonLevel = 4;
+
+ValueShape typedValue(std::string type)
+{
+    ValueShape value;
+    value.kind = ValueShape::Kind::Typed;
+    value.type = std::move(type);
+    return value;
+}
+
+// An integer written in `base`, '_' separators allowed.
+ValueShape integerValue(std::string_view digits, int base)
+{
+    std::string plain;
+    for (const char c : digits) {
+        if (c != '_')
+            plain += c;
+    }
+    ValueShape value;
+    value.kind = ValueShape::Kind::IntegerLiteral;
+    const auto [end, error] =
+        std::from_chars(plain.data(), plain.data() + plain.size(), value.integer, base);
+    value.integerTooLarge = error == std::errc::result_out_of_range;
+    if (error != std::errc() && !value.integerTooLarge)
+        return ValueShape{};
+    return value;
+}
+
+// 5, 1_000, 16#FF, 1.5E3, INT#5, REAL#1.5
+ValueShape numberValue(std::string_view text)
+{
+    const std::size_t hash = text.find('#');
+    if (hash == std::string_view::npos) {
+        if (text.find_first_of(".eE") != std::string_view::npos) {
+            ValueShape value;
+            value.kind = ValueShape::Kind::RealLiteral;
+            return value;
+        }
+        return integerValue(text, 10);
+    }
+    const std::string prefix = foldedName(text.substr(0, hash));
+    for (const int base : {2, 8, 16}) {
+        if (prefix == std::to_string(base))
+            return integerValue(text.substr(hash + 1), base);
+    }
+    return typedValue(prefix);
+}
+
+// T#1s, TIME#2h, D#2024-01-01, TOD#12:00:00, DT#...: the type the prefix names.
+ValueShape durationOrDateValue(std::string_view text)
+{
+    static const std::pair<const char *, const char *> kPrefixTypes[] = {
+        {"T", "TIME"}, {"LT", "LTIME"},         {"D", "DATE"},  {"TIME_OF_DAY", "TOD"},
+        {"DT", "DT"},  {"DATE_AND_TIME", "DT"}, {"TOD", "TOD"},
+    };
+    const std::string prefix = foldedName(text.substr(0, text.find('#')));
+    for (const auto &[written, type] : kPrefixTypes) {
+        if (prefix == written)
+            return typedValue(type);
+    }
+    return typedValue(prefix);
+}
 
 // Keywords that end a statement list; the construct that opened the list checks which.
 constexpr Keyword kListEnds[] = {Keyword::EndIf,   Keyword::Elsif,    Keyword::Else,
@@ -248,6 +315,7 @@ private:
                     advance();
                 } else if (cur().kind == TokenKind::Number) {
                     advance(); // a bit of an integer ends the path
+                    use.bitAccess = true;
                     break;
                 } else {
                     fail(cur().line, expectedButFound("a member name", describe(cur())));
@@ -290,15 +358,15 @@ private:
                                                                  isSymbol(next(), Symbol::Output));
             if (formal) {
                 const bool output = isSymbol(next(), Symbol::Output);
-                call.formals.push_back(NameUse::Formal{name.text, output, name.line});
+                call.formals.push_back(NameUse::Formal{name.text, output, name.line, {}});
                 advance();
                 advance();
                 if (output)
                     outputTarget();
                 else
-                    expression();
+                    call.formals.back().value = expression();
             } else {
-                expression();
+                call.positional.push_back(expression());
             }
             if (at(Symbol::Comma)) {
                 advance();
@@ -322,21 +390,25 @@ private:
         m_result.uses.push_back(std::move(target));
     }
 
-    void expression()
+    ValueShape expression()
     {
         const Nesting nesting(*this, cur().line);
-        binary(0);
+        return binary(0);
     }
 
-    void binary(std::size_t level)
+    // A comparison gives a BOOL; what other operators give is left to the compiler proper.
+    ValueShape binary(std::size_t level)
     {
         if (level == kLevels.size())
             return unary();
-        binary(level + 1);
+        ValueShape value = binary(level + 1);
         while (atOperator(level)) {
             advance();
             binary(level + 1);
+            const bool comparison = level >= kFirstComparisonLevel && level <= kLastComparisonLevel;
+            value = comparison ? typedValue("BOOL") : ValueShape{};
         }
+        return value;
     }
 
     bool atOperator(std::size_t level) const
@@ -351,42 +423,70 @@ private:
         return false;
     }
 
-    void unary()
+    // A sign keeps a literal a literal (-5 is an integer), NOT keeps a BOOL a BOOL.
+    ValueShape unary()
     {
         if (at(Symbol::Minus) || at(Symbol::Plus) || at(Keyword::Not)) {
             const Nesting nesting(*this, cur().line);
+            const bool minus = at(Symbol::Minus), negation = at(Keyword::Not);
             advance();
-            return unary();
+            ValueShape value = unary();
+            const bool literal = value.kind == ValueShape::Kind::IntegerLiteral ||
+                                 value.kind == ValueShape::Kind::RealLiteral;
+            const bool boolean = value.kind == ValueShape::Kind::Typed && value.type == "BOOL";
+            if (negation ? !boolean : !literal)
+                return ValueShape{};
+            if (minus)
+                value.integer = -value.integer;
+            return value;
         }
-        primary();
+        ValueShape value = primary();
         while (at(Symbol::Power)) {
             advance();
             unary();
+            value = ValueShape{};
         }
+        return value;
     }
 
-    void primary()
+    ValueShape primary()
     {
         const Token &t = cur();
         switch (t.kind) {
-        case TokenKind::Number:
-        case TokenKind::Literal:
+        case TokenKind::Number: {
+            ValueShape value = numberValue(t.text);
+            advance();
+            return value;
+        }
+        case TokenKind::Literal: {
+            ValueShape value = durationOrDateValue(t.text);
+            advance();
+            return value;
+        }
         case TokenKind::String:
-            return advance();
+            advance();
+            return typedValue("STRING");
         case TokenKind::Keyword:
-            if (t.keyword == Keyword::True || t.keyword == Keyword::False)
-                return advance();
+            if (t.keyword == Keyword::True || t.keyword == Keyword::False) {
+                advance();
+                return typedValue("BOOL");
+            }
             break;
         case TokenKind::Symbol:
             if (t.symbol == Symbol::LeftParen) {
                 advance();
-                expression();
-                return expect(Symbol::RightParen);
+                ValueShape value = expression();
+                expect(Symbol::RightParen);
+                return value;
             }
             break;
-        case TokenKind::Name:
+        case TokenKind::Name: {
             m_result.uses.push_back(designator());
-            return;
+            ValueShape value;
+            value.kind = ValueShape::Kind::Name;
+            value.use = m_result.uses.size() - 1;
+            return value;
+        }
         default:
             break;
         }

@@ -13,6 +13,23 @@ struct PathPart {
     bool indexed = false;
 };
 
+// What the parser can tell of an expression's type before names are resolved: enough to see
+// whether an argument fits a function's input.
+struct ValueShape {
+    enum class Kind : unsigned char {
+        Unknown,        // an expression the check leaves alone
+        Typed,          // a value of the elementary type `type` (BOOL, STRING, TIME, INT#5, ...)
+        IntegerLiteral, // a plain integer; `integer` holds it unless it is too large
+        RealLiteral,    // a plain real number
+        Name,           // the variable or call uses[use] of the parse result
+    };
+    Kind kind = Kind::Unknown;
+    std::string type;
+    long long integer = 0;
+    bool integerTooLarge = false;
+    std::size_t use = 0;
+};
+
 // A name the program uses, for the name check: read, written or called, where.
 struct NameUse {
     enum class Kind : unsigned char { Read, Write, Call };
@@ -20,10 +37,13 @@ struct NameUse {
         std::string name;
         bool output = false; // "name => variable" rather than "name := value"
         int line = 0;
+        ValueShape value; // of an input
     };
     Kind kind = Kind::Read;
     int line = 0;
     std::vector<PathPart> path; // a bit access (x.3) ends the path
+    bool bitAccess = false;
+    std::vector<ValueShape> positional; // a call's arguments without a name, in order
     std::vector<Formal> formals;
 };
 

@@ -1,5 +1,6 @@
 #include "StandardLibrary.h"
 
+#include "FirmwareLibrary.h"
 #include "Lexer.h"
 #include "Names.h"
 
@@ -56,7 +57,7 @@ const std::unordered_map<std::string, std::vector<BlockMember>> &standardBlocks(
 }
 
 // The standard functions of IEC 61131-3 (numeric, bit string, selection, comparison,
-// character string) and the I/O functions of the Orvane RTU's firmware library.
+// character string).
 const std::unordered_set<std::string> &functions()
 {
     static const std::unordered_set<std::string> kFunctions = {
@@ -111,13 +112,6 @@ const std::unordered_set<std::string> &functions()
         "DELETE",
         "REPLACE",
         "FIND",
-        // the device's I/O
-        "DI_READ",
-        "DP_READ",
-        "AI_READ",
-        "CNT_READ",
-        "DO_WRITE",
-        "AO_WRITE",
     };
     return kFunctions;
 }
@@ -147,7 +141,16 @@ const std::vector<BlockMember> *standardBlockMembers(std::string_view typeName)
 bool isStandardFunction(std::string_view name)
 {
     const std::string folded = foldedName(name);
-    return functions().count(folded) != 0 || isConversion(folded);
+    return functions().count(folded) != 0 || isConversion(folded) ||
+           findFirmwareFunction(folded) != nullptr;
+}
+
+std::optional<std::string> conversionResult(std::string_view name)
+{
+    const std::string folded = foldedName(name);
+    if (!isConversion(folded))
+        return std::nullopt;
+    return folded.substr(folded.find("_TO_") + 4);
 }
 
 } // namespace k5cmp

@@ -171,6 +171,27 @@ K5DB_API uint32_t K5DB_SetProgramOnCallFlag(uint32_t hClient, uint32_t hProject,
     });
 }
 
+K5DB_API uint32_t K5DB_GetProgramSchedule(uint32_t hClient, uint32_t hProject, uint32_t hProgram,
+                                          uint32_t *pdwPeriod, uint32_t *pdwOffset) noexcept
+{
+    return guardStatus([&] {
+        const ProgramRecord program = requireProgram(server().project(hClient, hProject), hProgram);
+        setOut(pdwPeriod, program.period);
+        setOut(pdwOffset, program.phase);
+        return K5DB_OK;
+    });
+}
+
+K5DB_API uint32_t K5DB_GetProgramOnCallFlag(uint32_t hClient, uint32_t hProject, uint32_t hProgram,
+                                            uint32_t *pdwOnCall) noexcept
+{
+    return guardStatus([&] {
+        const ProgramRecord program = requireProgram(server().project(hClient, hProject), hProgram);
+        setOut(pdwOnCall, program.onCall);
+        return K5DB_OK;
+    });
+}
+
 K5DB_API uint32_t K5DB_GetProgramPath(uint32_t hClient, uint32_t hProject, uint32_t hProgram,
                                       char *szPath) noexcept
 {

@@ -12,13 +12,15 @@ namespace {
 BodyContext demoContext()
 {
     BodyContext c;
-    c.defines = {{"IOA_BASE", "1000"},
-                 {"LIMIT2", "IOA_BASE + 2"},
-                 {"NEG", "-5"},
-                 {"LOOP", "LOOP"},
-                 {"TEXT", "\"a'b\""}};
+    c.defines = {{"IOA_BASE", "1000"}, {"LIMIT2", "IOA_BASE + 2"}, {"NEG", "-5"},
+                 {"LOOP", "LOOP"},     {"TEXT", "\"a'b\""},        {"PADDED", "  IOA_BASE + 3\t "}};
     c.childInstances = {{"A_SPI1", "A_SPI1_Instance"}};
     c.functionResults = {{"DO_WRITE", "BOOL"}, {"AI_READ", "REAL"}};
+    c.variableType = [](const QString &name) {
+        const QHash<QString, QString> kTypes = {
+            {"W", "WORD"}, {"I", "INT"}, {"L", "LWORD"}, {"B", "BOOL"}, {"ARR", ""}};
+        return kTypes.value(name);
+    };
     return c;
 }
 
@@ -37,6 +39,8 @@ const Case kCases[] = {
     {"defines are found in any letter case", "x := ioa_base;", "x := 1000;"},
     {"a define of several tokens keeps its meaning in parentheses", "x := LIMIT2 * 2;",
      "x := (1000 + 2) * 2;"},
+    {"a define's value is taken without its surrounding blanks", "x := PADDED;",
+     "x := (1000 + 3);"},
     {"a negative define stays a plain literal", "CASE x OF NEG: y := 1; END_CASE;",
      "CASE x OF -5: y := 1; END_CASE;"},
     {"no define inside a string or comment", "s := 'IOA_BASE'; (* IOA_BASE *)",
@@ -58,6 +62,20 @@ const Case kCases[] = {
     {"empty statements go", "x := 1;;\n;\ny := 2;", "x := 1;\n\ny := 2;"},
     {"an empty statement after THEN goes", "IF a THEN ; x := 1; END_IF;",
      "IF a THEN  x := 1; END_IF;"},
+    {"a bit read shifts and masks the variable widened to an LWORD", "x := w.3;",
+     "x := ((SHR(WORD_TO_LWORD(w), 3) AND LWORD#1) = LWORD#1);"},
+    {"an LWORD's bit needs no widening; an INT's does", "x := l.63 AND I.0;",
+     "x := ((SHR(l, 63) AND LWORD#1) = LWORD#1) AND ((SHR(INT_TO_LWORD(I), 0) AND LWORD#1) = "
+     "LWORD#1);"},
+    {"a bit write clears the bit and sets it from the value", "w.4 := x > 1;",
+     "w := LWORD_TO_WORD((WORD_TO_LWORD(w) AND NOT SHL(LWORD#1, 4)) OR SHL(BOOL_TO_LWORD(x > "
+     "1), 4));"},
+    {"a bit write after THEN, of an INT", "IF a THEN i.15 := TRUE; END_IF;",
+     "IF a THEN i := LWORD_TO_INT((INT_TO_LWORD(i) AND NOT SHL(LWORD#1, 15)) OR "
+     "SHL(BOOL_TO_LWORD(TRUE), 15)); END_IF;"},
+    {"a bit write of an LWORD reading another bit", "l.0 := w.1;",
+     "l := (l AND NOT SHL(LWORD#1, 0)) OR SHL(BOOL_TO_LWORD(((SHR(WORD_TO_LWORD(w), 1) AND "
+     "LWORD#1) = LWORD#1)), 0);"},
 };
 
 } // namespace
@@ -67,7 +85,7 @@ TEST(DialectTranslation, EachRuleOfTheMapping)
     for (const Case &c : kCases) {
         SCOPED_TRACE(c.name);
         const TranslatedBody body = translateBody(QString::fromUtf8(c.source), demoContext());
-        EXPECT_EQ(body.text, QString::fromUtf8(c.expected));
+        EXPECT_EQ(body.text.toStdString(), c.expected);
         EXPECT_EQ(body.problems, QStringList());
     }
 }
@@ -99,6 +117,16 @@ TEST(DialectTranslation, WhatHasNoStandardFormIsAProblemOnItsLine)
         {"(* open\n", "1: a comment that is never closed"},
         {"x := 1;\n%%Marker%%\n", "2: a generator placeholder left in the code"},
         {"x := LOOP;", "1: the define LOOP names itself through other defines"},
+        {"x := b.1;", "1: the bit access b.1 needs a variable of an integer or bit string type "
+                      "and a bit it holds"},
+        {"x := 1;\nw.16 := x;", "2: the bit access w.16 needs a variable of an integer or bit "
+                                "string type and a bit it holds"},
+        {"x := Nobody.2;", "1: the bit access Nobody.2 needs a variable of an integer or bit "
+                           "string type and a bit it holds"},
+        {"x := t.Q.2;", "1: a bit access of a member or an array element has no standard form "
+                        "the export writes: copy the value into a variable first"},
+        {"x := arr[1].2;", "1: a bit access of a member or an array element has no standard "
+                           "form the export writes: copy the value into a variable first"},
     };
     for (const auto &c : kProblems) {
         SCOPED_TRACE(c.source);

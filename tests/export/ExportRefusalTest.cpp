@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // Projects a user made or changed in the workbench: what the export translates, what it
 // refuses, and what it does with a folder that is no project it can read.
@@ -42,7 +43,9 @@ void makeUserProject(const QString &folder)
               "Limit1(Value := Smoothed);\n"
               "Mode := Mode + 1;\n"
               "Ports();\n"
-              "AO_Write(2, 1, Smoothed);\n");
+              "AO_Write(2, 1, Smoothed);\n"
+              "Status.3 := Seen AND NOT Status.15;\n"
+              "Flags.0 := Flags.15 OR Count.31;\n");
     p.program("Ports", K5DB_SECTION_CHILD, "Seen := DI_Read(1, 1);\n");
     p.program("Finish", K5DB_SECTION_END, "Done := Count > LIMIT_COUNT;\n");
     p.program("Filter", K5DB_SECTION_UDFB, "Output := Output + (Input - Output) * Gain;\n");
@@ -63,6 +66,8 @@ void makeUserProject(const QString &folder)
     p.variable("Main", "Filter1", "Filter");
     p.variable("Main", "Smoothed", "REAL");
     p.variable("Main", "Limit1", "Limiter");
+    p.variable("Main", "Flags", "INT");
+    p.variable("(Global)", "Status", "WORD");
     p.save();
     p.file("appli.EQV", "#define STEP_SIZE 2\n#define LIMIT_COUNT (STEP_SIZE * 50)\n");
     p.file("appli.CPO", "[OPTIONS]\nCYCLETIME=50\n");
@@ -88,6 +93,9 @@ TEST(UserProjectExport, TheUsersOwnProgramsAndVariablesCompileWithMatiec)
     EXPECT_THAT(text, HasSubstr("Stamp : TOD;"));
     EXPECT_THAT(text, HasSubstr("VAR_GLOBAL RETAIN\n    Mode : INT := 3;"));
     EXPECT_THAT(text, HasSubstr("Done := Count > ((2 * 50));"));
+    EXPECT_THAT(text, HasSubstr("Status := LWORD_TO_WORD((WORD_TO_LWORD(Status) AND NOT "
+                                "SHL(LWORD#1, 3)) OR SHL(BOOL_TO_LWORD(Seen AND NOT "
+                                "((SHR(WORD_TO_LWORD(Status), 15) AND LWORD#1) = LWORD#1)), 3));"));
     EXPECT_THAT(text, HasSubstr("TASK Plant_Cycle(INTERVAL := T#50ms, PRIORITY := 0);"));
     EXPECT_THAT(text, HasSubstr("PROGRAM Main_Run WITH Plant_Cycle : Main;\n"
                                 "    PROGRAM Finish_Run WITH Plant_Cycle : Finish;"));
@@ -230,6 +238,67 @@ TEST(ExportRefusal, AFileThatCannotBeWrittenIsAnErrorAndLeavesTheOldFile)
     EXPECT_EQ(r.status, 1);
     EXPECT_THAT(r.err.toStdString(),
                 HasSubstr("Export error: " + dir.filePath("no/such/folder/out.st").toStdString()));
+}
+
+// Both files or neither: the second file failing, when its folder is missing (before either
+// is in place) or when its name is taken by a folder (at the rename, after the first is in
+// place), leaves the first file as it was, or absent, and no temporary files behind.
+TEST(ExportRefusal, WhenTheSecondFileCannotBeWrittenTheFirstIsNotWrittenEither)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath("Plant");
+    {
+        UserProject p(project);
+        p.program("Main", K5DB_SECTION_BEGIN, "\n");
+        p.save();
+    }
+    const QString out = dir.filePath("out");
+    QDir().mkpath(out + "/taken.st/inside");
+    const struct {
+        const char *what;
+        QString st;
+        bool tc6Before;
+    } kCases[] = {
+        {"missing folder, no first file before", out + "/no/such/folder/out.st", false},
+        {"missing folder, a first file before", out + "/no/such/folder/out.st", true},
+        {"a folder in the way, no first file before", out + "/taken.st", false},
+        {"a folder in the way, a first file before", out + "/taken.st", true},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.what);
+        const QString tc6 = out + "/out.xml";
+        QFile::remove(tc6);
+        if (c.tc6Before)
+            writeBytes(tc6, "the old document");
+        const CommandRun r = exportCommand({"--tc6", tc6, "--st", c.st, project});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_THAT(r.err.toStdString(), HasSubstr("Export error: " + c.st.toStdString() + ": "));
+        EXPECT_THAT(r.out.toStdString(), Not(HasSubstr("Exported")));
+        if (c.tc6Before)
+            EXPECT_EQ(readText(tc6).toStdString(), "the old document");
+        else
+            EXPECT_FALSE(QFileInfo::exists(tc6));
+        EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden),
+                  c.tc6Before ? QStringList{"out.xml"} : QStringList{});
+    }
+}
+
+TEST(ExportRefusal, BothFormsIntoOneFileIsAnError)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath("Plant");
+    {
+        UserProject p(project);
+        p.program("Main", K5DB_SECTION_BEGIN, "\n");
+        p.save();
+    }
+    const QString file = dir.filePath("out.txt");
+    const CommandRun r =
+        exportCommand({"--tc6", file, "--st", dir.filePath(".") + "/out.txt", project});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_THAT(r.err.toStdString(),
+                HasSubstr(": the TC6 document and the Structured Text cannot be one file"));
+    EXPECT_FALSE(QFileInfo::exists(file));
 }
 
 TEST(ExportCommand, UsageErrors)

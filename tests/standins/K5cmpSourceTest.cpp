@@ -247,6 +247,75 @@ TEST_F(K5cmpSources, EveryUndeclaredOrMisusedNameIsReported)
     });
 }
 
+// The firmware's I/O functions are checked against their declarations: the number of
+// arguments, formal names, and that each argument converts to its input's type without loss.
+TEST_F(K5cmpSources, FirmwareCallsFitTheirDeclarations)
+{
+    expectCases({
+        {"sound calls",
+         "b := DI_Read(1, 2);\nb := di_read(Channel := x, Port := 1);\nx := DP_Read(1, 2, 3);\n"
+         "r := AI_Read(1, arr[2]) * 2.0;\nTotal := CNT_Read(1, -1);\nDO_Write(1, 3, b);\n"
+         "DO_Write(1, 3, x.3);\nDO_Write(1, 3, x > y);\nDO_Write(1, 3, NOT tmr.Q);\n"
+         "b := DO_Write(1, 1, DI_Read(1, 2));\nAO_Write(1, 1, r);\nAO_Write(1, 1, 5);\n"
+         "AO_Write(1, 1, x);\nAO_Write(1, 1, INT_TO_REAL(x) / 2.0);\nAO_Write(1, 1, -1.5);\n"
+         "DO_Write(HIGH_LIMIT, INT#32767, b);\nb := DI_Read(x + 1, (y));\n",
+         {}},
+        {"unknown function", "b := DI_Raed(1, 2);\n", {"Main(1): 'DI_Raed' is not declared"}},
+        {"too few arguments",
+         "b := DI_Read(1);\n",
+         {"Main(1): 'DI_Read' takes 2 arguments, not 1"}},
+        {"too many arguments, on its line",
+         "b := TRUE;\nDO_Write(1, 3, b, b);\n",
+         {"Main(2): 'DO_Write' takes 3 arguments, not 4"}},
+        {"no arguments",
+         "Total := CNT_Read();\n",
+         {"Main(1): 'CNT_Read' takes 2 arguments, not 0"}},
+        {"a REAL for a BOOL",
+         "DO_Write(1, 3, r);\n",
+         {"Main(1): argument 3 of 'DO_Write' (Value : BOOL) cannot take a REAL"}},
+        {"an integer for a BOOL",
+         "DO_Write(1, 3, 1);\n",
+         {"Main(1): argument 3 of 'DO_Write' (Value : BOOL) cannot take the integer 1"}},
+        {"a string for an INT",
+         "b := DI_Read('1', 2);\n",
+         {"Main(1): argument 1 of 'DI_Read' (Port : INT) cannot take a STRING"}},
+        {"a real number for an INT",
+         "b := DI_Read(1, 2.0);\n",
+         {"Main(1): argument 2 of 'DI_Read' (Channel : INT) cannot take a real number"}},
+        {"a DINT for an INT, which would lose values",
+         "b := DI_Read(Total, 1);\n",
+         {"Main(1): argument 1 of 'DI_Read' (Port : INT) cannot take a DINT"}},
+        {"an integer beyond INT",
+         "b := DI_Read(1, 40000);\nb := DI_Read(-32769, 1);\n",
+         {"Main(1): argument 2 of 'DI_Read' (Channel : INT) cannot take the integer 40000",
+          "Main(2): argument 1 of 'DI_Read' (Port : INT) cannot take the integer -32769"}},
+        {"a duration for a REAL, also a member's",
+         "AO_Write(1, 1, t);\nAO_Write(1, 1, tmr.ET);\n",
+         {"Main(1): argument 3 of 'AO_Write' (Value : REAL) cannot take a TIME",
+          "Main(2): argument 3 of 'AO_Write' (Value : REAL) cannot take a TIME"}},
+        {"a whole array, an instance",
+         "b := DI_Read(arr, 1);\nDO_Write(1, 1, tmr);\n",
+         {"Main(1): argument 1 of 'DI_Read' (Port : INT) cannot take an array of INT",
+          "Main(2): argument 3 of 'DO_Write' (Value : BOOL) cannot take a TON"}},
+        {"results of calls and typed literals",
+         "DO_Write(1, 1, AI_Read(1, 1));\nb := DI_Read(REAL_TO_DINT(r), DINT#1);\n",
+         {"Main(1): argument 3 of 'DO_Write' (Value : BOOL) cannot take a REAL",
+          "Main(2): argument 1 of 'DI_Read' (Port : INT) cannot take a DINT",
+          "Main(2): argument 2 of 'DI_Read' (Channel : INT) cannot take a DINT"}},
+        {"formal names",
+         "b := DI_Read(Port := 1, Chan := 2);\nb := DI_Read(1, Port := 2);\n"
+         "b := DI_Read(Port := 1, Channel => x);\n",
+         {"Main(1): 'Chan' is not an input of DI_Read",
+          "Main(2): 'Port' of 'DI_Read' is given twice",
+          "Main(3): 'Channel' is not an output of DI_Read"}},
+        {"every misfit of one call",
+         "DO_Write(r, 2.5, r);\n",
+         {"Main(1): argument 1 of 'DO_Write' (Port : INT) cannot take a REAL",
+          "Main(1): argument 2 of 'DO_Write' (Channel : INT) cannot take a real number",
+          "Main(1): argument 3 of 'DO_Write' (Value : BOOL) cannot take a REAL"}},
+    });
+}
+
 TEST_F(K5cmpSources, NestingBeyondTheBoundGivesAMessageNotACrash)
 {
     const int deep = 100000;

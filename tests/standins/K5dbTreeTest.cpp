@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <vector>
+
 using K5dbTree = K5dbProject;
 
 TEST_F(K5dbTree, FolderZeroMeansTheTopFolderAndAnExistingNameGivesZero)
@@ -165,4 +167,36 @@ TEST_F(K5dbTree, ScheduleAndOnCallFlagNeedAProgram)
     EXPECT_EQ(K5DB_SetProgramOnCallFlag(client, project, main, 1), K5DB_OK);
     EXPECT_EQ(K5DB_SetProgramSchedule(client, project, group("Main"), 5, 2), K5DB_ERR_HANDLE);
     EXPECT_EQ(K5DB_SetProgramOnCallFlag(client, project, 0, 1), K5DB_ERR_HANDLE);
+}
+
+TEST_F(K5dbTree, ScheduleAndOnCallFlagReadBackAsSetAndSaved)
+{
+    const uint32_t main = program("Main");
+    const uint32_t child = program("Child", 0, K5DB_SECTION_CHILD);
+    uint32_t period = 0, offset = 9, onCall = 9;
+    ASSERT_EQ(K5DB_GetProgramSchedule(client, project, main, &period, &offset), K5DB_OK);
+    ASSERT_EQ(K5DB_GetProgramOnCallFlag(client, project, main, &onCall), K5DB_OK);
+    EXPECT_EQ(std::vector<uint32_t>({period, offset, onCall}), std::vector<uint32_t>({1, 0, 0}));
+
+    ASSERT_EQ(K5DB_SetProgramSchedule(client, project, main, 10, 3), K5DB_OK);
+    ASSERT_EQ(K5DB_SetProgramOnCallFlag(client, project, child, 1), K5DB_OK);
+    reopen(true);
+    const uint32_t mainAgain = K5DB_FindProgram(client, project, "Main");
+    const uint32_t childAgain = K5DB_FindProgram(client, project, "Child");
+    ASSERT_EQ(K5DB_GetProgramSchedule(client, project, mainAgain, &period, &offset), K5DB_OK);
+    ASSERT_EQ(K5DB_GetProgramOnCallFlag(client, project, mainAgain, &onCall), K5DB_OK);
+    EXPECT_EQ(std::vector<uint32_t>({period, offset, onCall}), std::vector<uint32_t>({10, 3, 0}));
+    ASSERT_EQ(K5DB_GetProgramSchedule(client, project, childAgain, &period, &offset), K5DB_OK);
+    ASSERT_EQ(K5DB_GetProgramOnCallFlag(client, project, childAgain, &onCall), K5DB_OK);
+    EXPECT_EQ(std::vector<uint32_t>({period, offset, onCall}), std::vector<uint32_t>({1, 0, 1}));
+
+    // null out-pointers are allowed; what is no program is refused and leaves them alone
+    EXPECT_EQ(K5DB_GetProgramSchedule(client, project, mainAgain, nullptr, nullptr), K5DB_OK);
+    EXPECT_EQ(K5DB_GetProgramOnCallFlag(client, project, mainAgain, nullptr), K5DB_OK);
+    period = offset = onCall = 7;
+    EXPECT_EQ(K5DB_GetProgramSchedule(client, project, group("Main"), &period, &offset),
+              K5DB_ERR_HANDLE);
+    EXPECT_EQ(K5DB_GetProgramOnCallFlag(client, project, 0, &onCall), K5DB_ERR_HANDLE);
+    EXPECT_EQ(K5DB_GetProgramOnCallFlag(client + 99, project, mainAgain, &onCall), K5DB_ERR_CLIENT);
+    EXPECT_EQ(std::vector<uint32_t>({period, offset, onCall}), std::vector<uint32_t>({7, 7, 7}));
 }
