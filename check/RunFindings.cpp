@@ -141,6 +141,8 @@ private:
     void declarations();
     void declarationOf(const QString &line, QStringView name, const Origin &origin);
     void declaredOnce(QStringView name, const Origin &o, const QString &groupName, NameMap &names);
+    const SignalRowRecord *rowOf(int row);
+    const std::vector<const CellRead *> &splittingCells(const SignalRowRecord &r);
     void disabledRows();
     void blockNames();
     void rowFindings(DiagnosticList &list) const;
@@ -172,6 +174,12 @@ private:
     std::vector<qsizetype> m_reportedOffsets; // the same findings' places, ascending
     QHash<QString, std::size_t> m_groupIndex;
     std::vector<Group> m_groups;
+    // A row's declarations come one after another: its record and the cells whose values
+    // can split a declaration are found once for all of them.
+    int m_lastRow = -1;
+    const SignalRowRecord *m_lastRecord = nullptr;
+    const SignalRowRecord *m_splitRow = nullptr;
+    std::vector<const CellRead *> m_splitCells;
 };
 
 void RunReader::add(const QString &key, Position at, const MakeFinding &make, int row,
@@ -345,7 +353,7 @@ void RunReader::declarations()
 // by a cell's value that no field reads back whole.
 void RunReader::declarationOf(const QString &line, QStringView name, const Origin &origin)
 {
-    const SignalRowRecord *r = origin.row >= 0 ? m_run.row(origin.row) : nullptr;
+    const SignalRowRecord *r = rowOf(origin.row);
     if (!r)
         return;
     if (name.trimmed().isEmpty()) {
@@ -359,8 +367,9 @@ void RunReader::declarationOf(const QString &line, QStringView name, const Origi
             r->row, cell(r->row, empty == r->cells.end() ? m_places.typeColumn : empty->column));
         return;
     }
-    for (const CellRead &c : r->cells) {
-        if (c.value.isEmpty() || !holdsSplitting(c.value) || !line.contains(c.value))
+    for (const CellRead *splitting : splittingCells(*r)) {
+        const CellRead &c = *splitting;
+        if (!line.contains(c.value))
             continue;
         const QStringList fields = splitCommaText(line);
         const bool whole = std::any_of(fields.begin(), fields.end(),
@@ -375,6 +384,30 @@ void RunReader::declarationOf(const QString &line, QStringView name, const Origi
             r->row, cell(r->row, c.column));
         return;
     }
+}
+
+const SignalRowRecord *RunReader::rowOf(int row)
+{
+    if (row < 0)
+        return nullptr;
+    if (row != m_lastRow) {
+        m_lastRow = row;
+        m_lastRecord = m_run.row(row);
+    }
+    return m_lastRecord;
+}
+
+// The row's cells, in column order, whose values hold what splits a declaration's fields.
+const std::vector<const CellRead *> &RunReader::splittingCells(const SignalRowRecord &r)
+{
+    if (m_splitRow != &r) {
+        m_splitRow = &r;
+        m_splitCells.clear();
+        for (const CellRead &c : r.cells)
+            if (!c.value.isEmpty() && holdsSplitting(c.value))
+                m_splitCells.push_back(&c);
+    }
+    return m_splitCells;
 }
 
 // A name declared a second time in its group, when a signal row made either declaration (the

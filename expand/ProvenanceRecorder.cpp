@@ -24,6 +24,7 @@ QString elementPath(QDomNode node)
 } // namespace
 
 ProvenanceRecorder::ProvenanceRecorder() = default;
+ProvenanceRecorder::ProvenanceRecorder(Detail detail) : m_detail(detail) {}
 ProvenanceRecorder::~ProvenanceRecorder() = default;
 
 void ProvenanceRecorder::beginRun(const QString &templateFile, const QByteArray &source,
@@ -47,6 +48,17 @@ std::vector<std::int32_t> &ProvenanceRecorder::mirror(const QStringList &lines)
 {
     // Lines added by no recorded step have no origin; lines removed so are forgotten.
     std::vector<std::int32_t> &m = m_mirrors[&lines];
+    m.resize(std::size_t(lines.size()), -1);
+    return m;
+}
+
+// The list's origins, taken from the lists followed: a finished program's list is followed no
+// further, and moving its origins spares a copy of four bytes a line and the freeing of both.
+std::vector<std::int32_t> ProvenanceRecorder::takeMirror(const QStringList &lines)
+{
+    std::vector<std::int32_t> m;
+    if (auto node = m_mirrors.extract(&lines); !node.empty())
+        m = std::move(node.mapped());
     m.resize(std::size_t(lines.size()), -1);
     return m;
 }
@@ -194,7 +206,7 @@ void ProvenanceRecorder::valueRejected(int row, RejectedValue rejected)
 void ProvenanceRecorder::rowTarget(int row, const QString &section, const QString &block,
                                    const QStringList &variantCode)
 {
-    SignalRowRecord *r = rowRecord(row);
+    SignalRowRecord *r = m_detail == Detail::Full ? rowRecord(row) : nullptr;
     if (!r)
         return;
     const auto e = m_listElements.find(&variantCode);
@@ -220,6 +232,8 @@ void ProvenanceRecorder::blockMade(const QString &name, const QString &templateN
 
 void ProvenanceRecorder::signalIntoBlock(const QString &block)
 {
+    if (m_detail != Detail::Full)
+        return;
     const auto found = m_blockIndex.constFind(block.toCaseFolded());
     if (found != m_blockIndex.cend())
         ++m_current.blocks[std::size_t(*found)].signalCount;
@@ -235,7 +249,7 @@ ProgramRecord ProvenanceRecorder::programRecord(const TCodeTab &tab, bool mainPr
     const QStringList *lists[] = {&tab.reCode, &tab.reGloVar, &tab.reRetainVar, &tab.reLocVar};
     for (int i = 0; i < 4; ++i) {
         p.lines[i] = *lists[i];
-        p.origins[i] = mirror(*lists[i]);
+        p.origins[i] = takeMirror(*lists[i]);
     }
     return p;
 }

@@ -24,7 +24,14 @@ struct TemplateModel;
 // made lines, and the rows' cells; all of it in proportion to what the run generates.
 class ProvenanceRecorder final : public TemplateLineObserver {
 public:
+    // How much a run records. `Findings` keeps what the template check reads (the rows with
+    // their cells and rejected values, the blocks made, the programs with their lines'
+    // origins) and leaves out what only the report shows: where each row's variants put their
+    // code, how many signals went into each block.
+    enum class Detail : std::uint8_t { Full, Findings };
+
     ProvenanceRecorder();
+    explicit ProvenanceRecorder(Detail detail);
     ~ProvenanceRecorder() override;
 
     // A new run: forgets the previous one's lists. `source` is the template's text (for the
@@ -71,11 +78,13 @@ public:
 
 private:
     std::vector<std::int32_t> &mirror(const QStringList &lines);
+    std::vector<std::int32_t> takeMirror(const QStringList &lines);
     int element(const QDomNode &node);
     std::int32_t origin(int row, int element, OriginKind kind);
     SignalRowRecord *rowRecord(int row);
     ProgramRecord programRecord(const TCodeTab &tab, bool mainProgram, bool written);
 
+    Detail m_detail = Detail::Full;
     bool m_running = false;
     int m_blockRow = -1;
     GenerationProvenance m_current;

@@ -34,7 +34,7 @@ DiagnosticList followRun(WorkbookComponent &excel, const WorkbookChooser &choose
     RunState state;
     RunLog log;
     SilentPrompts prompts;
-    ProvenanceRecorder provenance;
+    ProvenanceRecorder provenance(ProvenanceRecorder::Detail::Findings);
     GenerationRun run(state, excel, log, prompts);
     run.setProvenance(&provenance);
     run.setTemplateOverride(templatePath);

@@ -113,7 +113,11 @@ std::pair<int, int> placeOf(const QByteArray &xml, const QString &path)
 
 struct ProvenanceRun : GenerationFixture {
     ProvenanceRecorder recorder;
-    ProvenanceRun() { run.setProvenance(&recorder); }
+    explicit ProvenanceRun(ProvenanceRecorder::Detail detail = ProvenanceRecorder::Detail::Full)
+        : recorder(detail)
+    {
+        run.setProvenance(&recorder);
+    }
 
     GenerationProvenance generateWith(const QByteArray &xml)
     {
@@ -249,6 +253,72 @@ TEST(Provenance, BlocksKnowTheRowThatMadeThemAndHowFullTheyAre)
     EXPECT_EQ(p.row(4)->targets[0].section, "B_P3.Scan");
     const int blockB = int(programNamed(p, "B_P3") - p.programs.data());
     EXPECT_EQ(p.rowsOfProgram(blockB), (std::vector<int>{4}));
+}
+
+// A line's origin as the template check reads it: its row, its element's path, its kind.
+std::tuple<int, QString, OriginKind> originRead(const GenerationProvenance &p, std::int32_t index)
+{
+    const Origin &o = p.origin(index);
+    const QString path = o.element >= 0 ? p.elements[std::size_t(o.element)].path : QString();
+    return {o.row, path, o.kind};
+}
+
+TEST(Provenance, TheCheckRecordKeepsWhatFindingsReadAndLeavesTheReportsPart)
+{
+    const QByteArray xml = plantTemplate(
+        "(* %%Calls%% *)\n(* %%Values%% *)", kScanBlock,
+        R"(<AI><Values><![CDATA[%%Tag%% := %%Port%%;]]></Values><globalvar name="%%Tag%%" type="REAL"/>)"
+        R"(<Scan option="_P%%Port%%" template="Scan"><![CDATA[%%Tag%% := 1;]]></Scan></AI>)",
+        kPulseMacro);
+    const std::vector<std::vector<QVariant>> rows = {{"Type", "Off", "Tag", "Port"},
+                                                     {"AI", "", "T1", 3},
+                                                     {"AI", "x", "T2", 3},
+                                                     {"DO", "", "T3", 4},
+                                                     {"AI", "", "T 4", 5}};
+    ProvenanceRun full;
+    full.signalRows = rows;
+    const GenerationProvenance all = full.generateWith(xml);
+    ProvenanceRun light(ProvenanceRecorder::Detail::Findings);
+    light.signalRows = rows;
+    const GenerationProvenance p = light.generateWith(xml);
+
+    ASSERT_EQ(p.programs.size(), all.programs.size());
+    for (std::size_t i = 0; i < p.programs.size(); ++i) {
+        SCOPED_TRACE(p.programs[i].name.toStdString());
+        EXPECT_EQ(p.programs[i].name, all.programs[i].name);
+        EXPECT_EQ(p.programs[i].written, all.programs[i].written);
+        for (int l = 0; l < 4; ++l) {
+            EXPECT_EQ(p.programs[i].lines[l].mid(1), all.programs[i].lines[l].mid(1));
+            ASSERT_EQ(p.programs[i].origins[l].size(), all.programs[i].origins[l].size());
+            for (std::size_t k = 0; k < p.programs[i].origins[l].size(); ++k)
+                EXPECT_EQ(originRead(p, p.programs[i].origins[l][k]),
+                          originRead(all, all.programs[i].origins[l][k]));
+        }
+    }
+    ASSERT_EQ(p.rows.size(), all.rows.size());
+    for (std::size_t i = 0; i < p.rows.size(); ++i) {
+        SCOPED_TRACE(p.rows[i].row);
+        EXPECT_EQ(p.rows[i].row, all.rows[i].row);
+        EXPECT_EQ(p.rows[i].outcome, all.rows[i].outcome);
+        EXPECT_EQ(p.rows[i].type, all.rows[i].type);
+        ASSERT_EQ(p.rows[i].cells.size(), all.rows[i].cells.size());
+        for (std::size_t c = 0; c < p.rows[i].cells.size(); ++c)
+            EXPECT_EQ(p.rows[i].cells[c].value, all.rows[i].cells[c].value);
+        EXPECT_TRUE(p.rows[i].targets.empty());
+    }
+    ASSERT_EQ(p.blocks.size(), all.blocks.size());
+    ASSERT_EQ(p.blocks.size(), 2u);
+    for (std::size_t i = 0; i < p.blocks.size(); ++i) {
+        EXPECT_EQ(p.blocks[i].name, all.blocks[i].name);
+        EXPECT_EQ(p.blocks[i].row, all.blocks[i].row);
+        EXPECT_EQ(p.blocks[i].option, all.blocks[i].option);
+        EXPECT_EQ(p.blocks[i].element, all.blocks[i].element);
+        EXPECT_EQ(p.blocks[i].signalCount, 0);
+    }
+    // The full record is the report's: it keeps where each row went and how full blocks are.
+    ASSERT_TRUE(all.row(2));
+    EXPECT_FALSE(all.row(2)->targets.empty());
+    EXPECT_EQ(all.blocks[0].signalCount, 1);
 }
 
 TEST(Provenance, ARunWithoutRecorderRecordsNothingAndGeneratesTheSame)
