@@ -77,6 +77,32 @@ private:
     std::deque<ReportVariable> m_parsed; // a deque: references handed out stay valid
 };
 
+constexpr LineList kLineLists[] = {LineList::Code, LineList::Global, LineList::Retain,
+                                   LineList::Local};
+
+// For each origin, the index in `rows` of the row that made it; -1 for none. Rows are read in
+// sheet order, mostly one after another, so a row is nearly always found at its distance from
+// the first one, and looked for otherwise.
+std::vector<std::int32_t> rowIndexOfOrigins(const GenerationProvenance &p)
+{
+    std::vector<std::int32_t> result(p.origins.size(), -1);
+    if (p.rows.empty())
+        return result;
+    const long long first = p.rows.front().row;
+    for (std::size_t i = 0; i < p.origins.size(); ++i) {
+        const int sheetRow = p.origins[i].row;
+        if (sheetRow < 0)
+            continue;
+        const long long guess = sheetRow - first;
+        if (guess >= 0 && std::size_t(guess) < p.rows.size() &&
+            p.rows[std::size_t(guess)].row == sheetRow)
+            result[i] = std::int32_t(guess);
+        else if (const SignalRowRecord *r = p.row(sheetRow))
+            result[i] = std::int32_t(r - p.rows.data());
+    }
+    return result;
+}
+
 void addCodeLine(std::vector<CodeRange> &ranges, int program, int line)
 {
     if (!ranges.empty() && ranges.back().program == program && ranges.back().last + 1 == line) {
@@ -106,20 +132,38 @@ RunView::RunView(const GenerationProvenance &provenance) : p(provenance)
     VariableLines parsed(p);
     // Counted in hashes, sorted into the maps once: a map's lookup compares texts.
     QHash<QString, int> perType, perGroup;
-    const std::vector<std::vector<LineRef>> byRow = p.linesByRow();
-    for (std::size_t r = 0; r < p.rows.size(); ++r) {
-        const SignalRowRecord &row = p.rows[r];
+    for (const SignalRowRecord &row : p.rows) {
         ++rowsPerOutcome[row.outcome];
         if (row.outcome == RowOutcome::Expanded)
             ++perType[row.type];
         rejectedValues += int(row.rejected.size());
-        for (const LineRef &ref : byRow[r]) {
-            if (ref.list == LineList::Code)
-                addCodeLine(rows[r].code, ref.program, ref.line + 1);
-            else
-                rows[r].variables.push_back(parsed.at(ref.program, ref.list, ref.line));
+    }
+    // Each line goes straight to its row's view, in the order linesByRow gives them (program,
+    // list, line), without a list of lines per row in between: making and freeing those took
+    // a good part of the view's time.
+    const std::vector<std::int32_t> rowOfOrigin = rowIndexOfOrigins(p);
+    for (std::size_t program = 0; program < p.programs.size(); ++program) {
+        for (const LineList list : kLineLists) {
+            const std::vector<std::int32_t> &origins = p.programs[program].originsOf(list);
+            for (std::size_t line = 0; line < origins.size(); ++line) {
+                const std::int32_t o = origins[line];
+                const std::int32_t r = o >= 0 ? rowOfOrigin[std::size_t(o)] : -1;
+                if (r < 0)
+                    continue;
+                RowView &view = rows[std::size_t(r)];
+                if (list == LineList::Code)
+                    addCodeLine(view.code, int(program), int(line) + 1);
+                else
+                    view.variables.push_back(parsed.at(int(program), list, int(line)));
+            }
         }
     }
+    std::size_t variableLines = 0;
+    for (const ProgramRecord &program : p.programs)
+        if (program.written)
+            for (const LineList list : {LineList::Global, LineList::Retain, LineList::Local})
+                variableLines += std::size_t(program.list(list).size());
+    variables.reserve(variableLines);
     for (std::size_t i = 0; i < p.programs.size(); ++i) {
         const ProgramRecord &program = p.programs[i];
         if (!program.written)

@@ -18,12 +18,38 @@ TEST(HtmlBuffer, TextsAreEscapedAndEncodedAsQtWould)
         QStringLiteral("ends with &"),
         QString::fromUtf8("\xF0\x9D\x84\x9E clef, a pair of UTF-16 units"),
         QStringLiteral("tab\there\nnew line"),
+        // Long enough to be copied eight units at a time: an entity or a character beyond
+        // ASCII at each place of an eight-unit block, and at the very end.
+        QStringLiteral("abcdefgh&bcdefgh<ijklmno>pqrstuvwxy\"z0123456"),
+        QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef"),
+        QStringLiteral("1234567é1234567\u00801234567\u07FF12345678\u0800end"),
+        QStringLiteral("Signal number 12345678 <in> \"quotes\" & more text after it"),
+        QStringLiteral("exactly8exactly8exactly8&"),
+        QString::fromUtf8("twelve units\xF0\x9D\x84\x9Etwelve units"),
     };
     for (const QString &text : texts) {
         SCOPED_TRACE(text.toStdString());
         HtmlBuffer out;
         out << text;
         EXPECT_EQ(out.take(), text.toHtmlEscaped().toUtf8());
+    }
+}
+
+TEST(HtmlBuffer, EveryCharacterAtEveryPlaceOfALongTextIsEncoded)
+{
+    // Each special or non-ASCII unit at each place of two eight-unit blocks, in content and
+    // as markup (not escaped), against Qt's own escaping and encoding.
+    const char16_t specials[] = {u'&', u'<', u'>', u'"', 0x7F, 0x80, 0xE9, 0x20AC, 0xFFFF};
+    for (const char16_t special : specials) {
+        for (int place = 0; place < 17; ++place) {
+            QString text = QStringLiteral("abcdefghijklmnopq");
+            text[place] = QChar(special);
+            SCOPED_TRACE(place);
+            HtmlBuffer out;
+            out << text;
+            out.markup(text);
+            EXPECT_EQ(out.take(), text.toHtmlEscaped().toUtf8() + text.toUtf8()) << int(special);
+        }
     }
 }
 
