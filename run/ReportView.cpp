@@ -103,13 +103,23 @@ std::vector<std::int32_t> rowIndexOfOrigins(const GenerationProvenance &p)
     return result;
 }
 
-void addCodeLine(std::vector<CodeRange> &ranges, int program, int line)
+// Calls fn(row index, program, list, line from 0) for every line a row made, program by
+// program, list by list, line by line.
+template <typename Fn>
+void forEachRowLine(const GenerationProvenance &p, const std::vector<std::int32_t> &rowOfOrigin,
+                    Fn fn)
 {
-    if (!ranges.empty() && ranges.back().program == program && ranges.back().last + 1 == line) {
-        ranges.back().last = line;
-        return;
+    for (std::size_t program = 0; program < p.programs.size(); ++program) {
+        for (const LineList list : kLineLists) {
+            const std::vector<std::int32_t> &origins = p.programs[program].originsOf(list);
+            for (std::size_t line = 0; line < origins.size(); ++line) {
+                const std::int32_t o = origins[line];
+                const std::int32_t r = o >= 0 ? rowOfOrigin[std::size_t(o)] : -1;
+                if (r >= 0)
+                    fn(std::size_t(r), int(program), list, int(line));
+            }
+        }
     }
-    ranges.push_back({program, line, line});
 }
 
 } // namespace
@@ -138,25 +148,38 @@ RunView::RunView(const GenerationProvenance &provenance) : p(provenance)
             ++perType[row.type];
         rejectedValues += int(row.rejected.size());
     }
-    // Each line goes straight to its row's view, in the order linesByRow gives them (program,
-    // list, line), without a list of lines per row in between: making and freeing those took
-    // a good part of the view's time.
+    // The rows' variables and code ranges are kept in two arrays grouped by row, each row's
+    // view a range of them: two vectors per row, made and freed, took a good part of the
+    // view's time. The lines are gone through twice, to count and to fill, in the order
+    // linesByRow gives them (program, list, line).
     const std::vector<std::int32_t> rowOfOrigin = rowIndexOfOrigins(p);
-    for (std::size_t program = 0; program < p.programs.size(); ++program) {
-        for (const LineList list : kLineLists) {
-            const std::vector<std::int32_t> &origins = p.programs[program].originsOf(list);
-            for (std::size_t line = 0; line < origins.size(); ++line) {
-                const std::int32_t o = origins[line];
-                const std::int32_t r = o >= 0 ? rowOfOrigin[std::size_t(o)] : -1;
-                if (r < 0)
-                    continue;
-                RowView &view = rows[std::size_t(r)];
-                if (list == LineList::Code)
-                    addCodeLine(view.code, int(program), int(line) + 1);
-                else
-                    view.variables.push_back(parsed.at(int(program), list, int(line)));
-            }
+    std::vector<std::size_t> variableStart(rows.size() + 1, 0), codeStart(rows.size() + 1, 0);
+    forEachRowLine(p, rowOfOrigin, [&](std::size_t r, int, LineList list, int) {
+        ++(list == LineList::Code ? codeStart : variableStart)[r + 1];
+    });
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        variableStart[r + 1] += variableStart[r];
+        codeStart[r + 1] += codeStart[r];
+    }
+    m_rowVariables.resize(variableStart.back());
+    m_rowCode.resize(codeStart.back()); // one per line at most: adjacent lines share a range
+    std::vector<std::size_t> variableEnd(variableStart.begin(), variableStart.end() - 1);
+    std::vector<std::size_t> codeEnd(codeStart.begin(), codeStart.end() - 1);
+    forEachRowLine(p, rowOfOrigin, [&](std::size_t r, int program, LineList list, int line) {
+        if (list != LineList::Code) {
+            m_rowVariables[variableEnd[r]++] = parsed.at(program, list, line);
+            return;
         }
+        CodeRange *const last = codeEnd[r] > codeStart[r] ? &m_rowCode[codeEnd[r] - 1] : nullptr;
+        if (last && last->program == program && last->last + 1 == line + 1)
+            last->last = line + 1;
+        else
+            m_rowCode[codeEnd[r]++] = {program, line + 1, line + 1};
+    });
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        rows[r].variables = {m_rowVariables.data() + variableStart[r],
+                             variableEnd[r] - variableStart[r]};
+        rows[r].code = {m_rowCode.data() + codeStart[r], codeEnd[r] - codeStart[r]};
     }
     std::size_t variableLines = 0;
     for (const ProgramRecord &program : p.programs)

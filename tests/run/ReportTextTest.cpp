@@ -2,6 +2,7 @@
 #include "run/HtmlBuffer.h"
 #include "run/ReportView.h"
 
+#include <array>
 #include <gtest/gtest.h>
 
 namespace {
@@ -114,6 +115,55 @@ TEST(VariableNameAndType, ReadsTheFirstTwoItemsAsCommaTextDoes)
         EXPECT_EQ(name, items.value(0));
         EXPECT_EQ(type, items.value(1));
     }
+}
+
+// Each row's view holds the variables it made and its code lines as ranges of adjacent lines,
+// a new range where a line is skipped or the program changes.
+TEST(RunView, RowsGetTheirVariablesAndAdjacentCodeLinesAsRanges)
+{
+    GenerationProvenance p;
+    p.rows.resize(3);
+    p.rows[0].row = 2;
+    p.rows[1].row = 3;
+    p.rows[2].row = 5; // a row after a gap: found by its number, not its place
+    p.origins = {{2, -1, OriginKind::SignalCode},
+                 {3, -1, OriginKind::SignalCode},
+                 {5, -1, OriginKind::SignalVariable},
+                 {-1, -1, OriginKind::TemplateText}};
+    ProgramRecord main;
+    main.name = QStringLiteral("Main");
+    main.written = true;
+    main.lines[int(LineList::Code)] = QStringList(6, QStringLiteral("x;"));
+    main.origins[int(LineList::Code)] = {0, 1, 1, 1, 3, 1};
+    main.lines[int(LineList::Global)] = {QStringLiteral("A,INT"), QStringLiteral("B,BOOL")};
+    main.origins[int(LineList::Global)] = {2, 1};
+    ProgramRecord block;
+    block.name = QStringLiteral("FB");
+    block.lines[int(LineList::Code)] = QStringList(2, QStringLiteral("y;"));
+    block.origins[int(LineList::Code)] = {3, 0};
+    block.lines[int(LineList::Local)] = {QStringLiteral("C,REAL")};
+    block.origins[int(LineList::Local)] = {0};
+    p.programs = {main, block};
+
+    const RunView view(p);
+    const auto ranges = [&](std::size_t row) {
+        std::vector<std::array<int, 3>> result;
+        for (const CodeRange &c : view.rows[row].code)
+            result.push_back({c.program, c.first, c.last});
+        return result;
+    };
+    const auto names = [&](std::size_t row) {
+        QStringList result;
+        for (const ReportVariable &v : view.rows[row].variables)
+            result << v.name + u' ' + v.type;
+        return result;
+    };
+    EXPECT_EQ(ranges(0), (std::vector<std::array<int, 3>>{{0, 1, 1}, {1, 2, 2}}));
+    EXPECT_EQ(ranges(1), (std::vector<std::array<int, 3>>{{0, 2, 4}, {0, 6, 6}}));
+    EXPECT_TRUE(ranges(2).empty());
+    EXPECT_EQ(names(0), QStringList{QStringLiteral("C REAL")});
+    EXPECT_EQ(names(1), QStringList{QStringLiteral("B BOOL")});
+    EXPECT_EQ(names(2), QStringList{QStringLiteral("A INT")});
 }
 
 TEST(SheetColumn, LettersAsOnTheSheet)
