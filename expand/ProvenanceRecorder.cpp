@@ -7,6 +7,7 @@
 
 #include <QDomNode>
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -42,6 +43,8 @@ void ProvenanceRecorder::beginRun(const QString &templateFile, const QByteArray 
     m_blockIndex.clear();
     m_lastOriginIndex = -1;
     m_rejected.clear();
+    m_cells.clear();
+    m_cellsRow = -1;
 }
 
 std::vector<std::int32_t> &ProvenanceRecorder::mirror(const QStringList &lines)
@@ -171,6 +174,7 @@ void ProvenanceRecorder::signalSheet(int sheet, int firstRow, const QString &nam
 void ProvenanceRecorder::rowRead(int row, RowOutcome outcome, const QString &type,
                                  const QString &name)
 {
+    flushCells();
     SignalRowRecord r;
     r.row = row;
     r.outcome = outcome;
@@ -186,16 +190,35 @@ SignalRowRecord *ProvenanceRecorder::rowRecord(int row)
     return &m_current.rows.back();
 }
 
+void ProvenanceRecorder::flushCells()
+{
+    if (m_cellsRow < 0)
+        return;
+    if (SignalRowRecord *r = rowRecord(m_cellsRow))
+        r->cells.assign(std::make_move_iterator(m_cells.begin()),
+                        std::make_move_iterator(m_cells.end()));
+    m_cells.clear();
+    m_cellsRow = -1;
+}
+
 void ProvenanceRecorder::cellRead(int row, int column, const QString &name, const QString &value)
 {
     SignalRowRecord *r = rowRecord(row);
     if (!r)
         return;
+    if (m_cellsRow != row) {
+        flushCells();
+        // Cells the record already holds (handed out by current() meanwhile) come back here.
+        m_cells.assign(std::make_move_iterator(r->cells.begin()),
+                       std::make_move_iterator(r->cells.end()));
+        r->cells = {};
+        m_cellsRow = row;
+    }
     // Kept in column order; a row reads a handful of cells.
-    auto at = std::lower_bound(r->cells.begin(), r->cells.end(), column,
+    auto at = std::lower_bound(m_cells.begin(), m_cells.end(), column,
                                [](const CellRead &c, int n) { return c.column < n; });
-    if (at == r->cells.end() || at->column != column)
-        r->cells.insert(at, {column, name, value});
+    if (at == m_cells.end() || at->column != column)
+        m_cells.insert(at, {column, name, value});
 }
 
 void ProvenanceRecorder::valueRejected(int row, RejectedValue rejected)
@@ -259,6 +282,7 @@ void ProvenanceRecorder::finishRun(const TCodeTab *genTab, const TemplateModel &
 {
     if (!m_running)
         return;
+    flushCells();
     if (genTab)
         m_current.programs.push_back(programRecord(*genTab, true, true));
     for (const auto &entry : model.FuncBlocks)

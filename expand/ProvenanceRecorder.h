@@ -39,7 +39,11 @@ public:
     void beginRun(const QString &templateFile, const QByteArray &source, const QDomElement &body);
     bool running() const { return m_running; }
     // The record of the run under way.
-    GenerationProvenance &current() { return m_current; }
+    GenerationProvenance &current()
+    {
+        flushCells();
+        return m_current;
+    }
 
     // From the template parsers.
     void linesAdded(const QStringList &lines, qsizetype from, const QDomNode &element) override;
@@ -82,6 +86,7 @@ private:
     int element(const QDomNode &node);
     std::int32_t origin(int row, int element, OriginKind kind);
     SignalRowRecord *rowRecord(int row);
+    void flushCells();
     ProgramRecord programRecord(const TCodeTab &tab, bool mainProgram, bool written);
 
     Detail m_detail = Detail::Full;
@@ -97,5 +102,10 @@ private:
     Origin m_lastOrigin;
     std::int32_t m_lastOriginIndex = -1;
     std::vector<std::pair<int, RejectedValue>> m_rejected;
+    // The cells read so far of the row being expanded (m_cellsRow, -1: none), gathered here
+    // and given to its record in one piece of their own size when the row is done: grown in
+    // the record, each row's list took several allocations and a third more memory.
+    std::vector<CellRead> m_cells;
+    int m_cellsRow = -1;
     std::vector<GenerationProvenance> m_runs;
 };

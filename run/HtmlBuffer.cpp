@@ -5,6 +5,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The entity of a character that cannot stand as itself in content or a quoted attribute;
@@ -41,6 +45,42 @@ bool isHighSurrogate(char16_t c)
 bool isLowSurrogate(char16_t c)
 {
     return c >= 0xDC00 && c < 0xE000;
+}
+
+// Copies units eight at a time while all eight are ASCII that stands as itself (no entity
+// when `escape`), and returns the first unit not copied; with fewer than eight left, or
+// without SSE2, it copies none. Most of a page's texts are such ASCII: this is several times
+// faster than the unit by unit loop that finishes the rest.
+const char16_t *copyPlainAscii(const char16_t *c, const char16_t *end, char *&at, bool escape)
+{
+#if defined(__SSE2__)
+    const __m128i nonAscii = _mm_set1_epi16(short(0xFF80));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i amp = _mm_set1_epi16(u'&');
+    const __m128i lt = _mm_set1_epi16(u'<');
+    const __m128i gt = _mm_set1_epi16(u'>');
+    const __m128i quot = _mm_set1_epi16(u'"');
+    while (end - c >= 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c));
+        __m128i plain = _mm_cmpeq_epi16(_mm_and_si128(units, nonAscii), zero);
+        if (escape) {
+            const __m128i special = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi16(units, amp), _mm_cmpeq_epi16(units, lt)),
+                _mm_or_si128(_mm_cmpeq_epi16(units, gt), _mm_cmpeq_epi16(units, quot)));
+            plain = _mm_andnot_si128(special, plain);
+        }
+        if (_mm_movemask_epi8(plain) != 0xFFFF)
+            break;
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(at), _mm_packus_epi16(units, units));
+        at += 8;
+        c += 8;
+    }
+#else
+    (void)end;
+    (void)at;
+    (void)escape;
+#endif
+    return c;
 }
 
 char *putUtf8(char *at, char32_t code)
@@ -103,7 +143,9 @@ HtmlBuffer &HtmlBuffer::encode(QStringView text, bool escape)
     const char16_t *c = text.utf16();
     const char16_t *const end = c + text.size();
     while (c < end) {
-        // Most of a page is plain ASCII: copied unit by unit without a second look.
+        // Most of a page is plain ASCII: copied eight units at once, then unit by unit
+        // without a second look.
+        c = copyPlainAscii(c, end, at, escape);
         while (c < end && *c < 0x80 && !(escape && needsEntity(*c)))
             *at++ = char(*c++);
         if (c == end)

@@ -64,7 +64,7 @@ private:
     void variableIndex(std::size_t run);
     void sources(std::size_t run);
     void rowLink(std::size_t run, int row);
-    void codeLinks(std::size_t run, const std::vector<CodeRange> &code);
+    void codeLinks(std::size_t run, std::span<const CodeRange> code);
     void elementText(const GenerationProvenance &p, int element);
 
     const ReportInput &m_input;
@@ -300,7 +300,7 @@ void Page::rowLink(std::size_t run, int row)
     m_out << "<a href=#" << prefix(run) << 'r' << row << '>' << row << "</a>";
 }
 
-void Page::codeLinks(std::size_t run, const std::vector<CodeRange> &code)
+void Page::codeLinks(std::size_t run, std::span<const CodeRange> code)
 {
     const QByteArray anchor = prefix(run);
     bool first = true;

@@ -77,13 +77,49 @@ private:
     std::deque<ReportVariable> m_parsed; // a deque: references handed out stay valid
 };
 
-void addCodeLine(std::vector<CodeRange> &ranges, int program, int line)
+constexpr LineList kLineLists[] = {LineList::Code, LineList::Global, LineList::Retain,
+                                   LineList::Local};
+
+// For each origin, the index in `rows` of the row that made it; -1 for none. Rows are read in
+// sheet order, mostly one after another, so a row is nearly always found at its distance from
+// the first one, and looked for otherwise.
+std::vector<std::int32_t> rowIndexOfOrigins(const GenerationProvenance &p)
 {
-    if (!ranges.empty() && ranges.back().program == program && ranges.back().last + 1 == line) {
-        ranges.back().last = line;
-        return;
+    std::vector<std::int32_t> result(p.origins.size(), -1);
+    if (p.rows.empty())
+        return result;
+    const long long first = p.rows.front().row;
+    for (std::size_t i = 0; i < p.origins.size(); ++i) {
+        const int sheetRow = p.origins[i].row;
+        if (sheetRow < 0)
+            continue;
+        const long long guess = sheetRow - first;
+        if (guess >= 0 && std::size_t(guess) < p.rows.size() &&
+            p.rows[std::size_t(guess)].row == sheetRow)
+            result[i] = std::int32_t(guess);
+        else if (const SignalRowRecord *r = p.row(sheetRow))
+            result[i] = std::int32_t(r - p.rows.data());
     }
-    ranges.push_back({program, line, line});
+    return result;
+}
+
+// Calls fn(row index, program, list, line from 0) for every line a row made, program by
+// program, list by list, line by line.
+template <typename Fn>
+void forEachRowLine(const GenerationProvenance &p, const std::vector<std::int32_t> &rowOfOrigin,
+                    Fn fn)
+{
+    for (std::size_t program = 0; program < p.programs.size(); ++program) {
+        for (const LineList list : kLineLists) {
+            const std::vector<std::int32_t> &origins = p.programs[program].originsOf(list);
+            for (std::size_t line = 0; line < origins.size(); ++line) {
+                const std::int32_t o = origins[line];
+                const std::int32_t r = o >= 0 ? rowOfOrigin[std::size_t(o)] : -1;
+                if (r >= 0)
+                    fn(std::size_t(r), int(program), list, int(line));
+            }
+        }
+    }
 }
 
 } // namespace
@@ -106,20 +142,51 @@ RunView::RunView(const GenerationProvenance &provenance) : p(provenance)
     VariableLines parsed(p);
     // Counted in hashes, sorted into the maps once: a map's lookup compares texts.
     QHash<QString, int> perType, perGroup;
-    const std::vector<std::vector<LineRef>> byRow = p.linesByRow();
-    for (std::size_t r = 0; r < p.rows.size(); ++r) {
-        const SignalRowRecord &row = p.rows[r];
+    for (const SignalRowRecord &row : p.rows) {
         ++rowsPerOutcome[row.outcome];
         if (row.outcome == RowOutcome::Expanded)
             ++perType[row.type];
         rejectedValues += int(row.rejected.size());
-        for (const LineRef &ref : byRow[r]) {
-            if (ref.list == LineList::Code)
-                addCodeLine(rows[r].code, ref.program, ref.line + 1);
-            else
-                rows[r].variables.push_back(parsed.at(ref.program, ref.list, ref.line));
-        }
     }
+    // The rows' variables and code ranges are kept in two arrays grouped by row, each row's
+    // view a range of them: two vectors per row, made and freed, took a good part of the
+    // view's time. The lines are gone through twice, to count and to fill, in the order
+    // linesByRow gives them (program, list, line).
+    const std::vector<std::int32_t> rowOfOrigin = rowIndexOfOrigins(p);
+    std::vector<std::size_t> variableStart(rows.size() + 1, 0), codeStart(rows.size() + 1, 0);
+    forEachRowLine(p, rowOfOrigin, [&](std::size_t r, int, LineList list, int) {
+        ++(list == LineList::Code ? codeStart : variableStart)[r + 1];
+    });
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        variableStart[r + 1] += variableStart[r];
+        codeStart[r + 1] += codeStart[r];
+    }
+    m_rowVariables.resize(variableStart.back());
+    m_rowCode.resize(codeStart.back()); // one per line at most: adjacent lines share a range
+    std::vector<std::size_t> variableEnd(variableStart.begin(), variableStart.end() - 1);
+    std::vector<std::size_t> codeEnd(codeStart.begin(), codeStart.end() - 1);
+    forEachRowLine(p, rowOfOrigin, [&](std::size_t r, int program, LineList list, int line) {
+        if (list != LineList::Code) {
+            m_rowVariables[variableEnd[r]++] = parsed.at(program, list, line);
+            return;
+        }
+        CodeRange *const last = codeEnd[r] > codeStart[r] ? &m_rowCode[codeEnd[r] - 1] : nullptr;
+        if (last && last->program == program && last->last + 1 == line + 1)
+            last->last = line + 1;
+        else
+            m_rowCode[codeEnd[r]++] = {program, line + 1, line + 1};
+    });
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        rows[r].variables = {m_rowVariables.data() + variableStart[r],
+                             variableEnd[r] - variableStart[r]};
+        rows[r].code = {m_rowCode.data() + codeStart[r], codeEnd[r] - codeStart[r]};
+    }
+    std::size_t variableLines = 0;
+    for (const ProgramRecord &program : p.programs)
+        if (program.written)
+            for (const LineList list : {LineList::Global, LineList::Retain, LineList::Local})
+                variableLines += std::size_t(program.list(list).size());
+    variables.reserve(variableLines);
     for (std::size_t i = 0; i < p.programs.size(); ++i) {
         const ProgramRecord &program = p.programs[i];
         if (!program.written)

@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringView>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -27,9 +28,10 @@ struct CodeRange {
     int last = 0;
 };
 
+// Ranges of the arrays their RunView holds: valid while it lives (moving it keeps them).
 struct RowView {
-    std::vector<ReportVariable> variables;
-    std::vector<CodeRange> code;
+    std::span<const ReportVariable> variables;
+    std::span<const CodeRange> code;
 };
 
 struct OptionFill {
@@ -62,6 +64,10 @@ struct RunView {
     long long codeLines = 0; // of the programs written
 
     static QString groupOf(const ProgramRecord &program, LineList list);
+
+private:
+    std::vector<ReportVariable> m_rowVariables; // grouped by row, in rows' order
+    std::vector<CodeRange> m_rowCode;           // likewise; unused places at each row's end
 };
 
 // The first two items of a variable line, its name and type, read as splitCommaText reads

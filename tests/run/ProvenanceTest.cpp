@@ -1,6 +1,7 @@
 #include "expand/Provenance.h"
 #include "expand/ProvenanceRecorder.h"
 #include "support/GenerationFixture.h"
+#include "template/TemplateModel.h"
 
 #include <gtest/gtest.h>
 
@@ -340,6 +341,35 @@ TEST(Provenance, ARunWithoutRecorderRecordsNothingAndGeneratesTheSame)
     EXPECT_EQ(plain.state.GenTab->reGloVar, recorded.state.GenTab->reGloVar);
     EXPECT_EQ(plain.block("A_P3")->reCode, recorded.block("A_P3")->reCode);
     EXPECT_EQ(p.programs.front().list(LineList::Code).mid(1), recorded.state.GenTab->reCode.mid(1));
+}
+
+// A row's cells are gathered apart and handed to its record when the row is done: whether the
+// run ends, the next row starts or the record is looked at meanwhile, every cell is kept once,
+// in column order.
+TEST(Provenance, EveryCellReadReachesItsRowWhenTheRowEndsOrTheRecordIsRead)
+{
+    ProvenanceRecorder recorder;
+    recorder.beginRun(QStringLiteral("t.xml"), QByteArray(), QDomElement());
+    recorder.rowRead(2, RowOutcome::Expanded, QStringLiteral("SPI"), QStringLiteral("A"));
+    recorder.cellRead(2, 4, QStringLiteral("Port"), QStringLiteral("1"));
+    recorder.cellRead(2, 3, QStringLiteral("Tag"), QStringLiteral("A"));
+    recorder.cellRead(2, 4, QStringLiteral("Port"), QStringLiteral("1"));
+    EXPECT_EQ(recorder.current().rows.back().cells.size(), 2u) << "looked at mid-row";
+    recorder.cellRead(2, 1, QStringLiteral("Type"), QStringLiteral("SPI"));
+    recorder.cellRead(2, 3, QStringLiteral("Tag"), QStringLiteral("A"));
+    recorder.rowRead(3, RowOutcome::Expanded, QStringLiteral("SPI"), QStringLiteral("B"));
+    recorder.cellRead(2, 5, QStringLiteral("Late"), QStringLiteral("x")); // its row is done
+    recorder.cellRead(3, 3, QStringLiteral("Tag"), QStringLiteral("B"));
+    recorder.finishRun(nullptr, TemplateModel(), [](const TCodeTab &) { return false; });
+    const std::vector<GenerationProvenance> runs = recorder.takeRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs[0].rows.size(), 2u);
+    std::vector<int> columns;
+    for (const CellRead &c : runs[0].rows[0].cells)
+        columns.push_back(c.column);
+    EXPECT_EQ(columns, (std::vector<int>{1, 3, 4}));
+    ASSERT_EQ(runs[0].rows[1].cells.size(), 1u) << "the last row's cells, with no row after it";
+    EXPECT_EQ(runs[0].rows[1].cells[0].value, QStringLiteral("B"));
 }
 
 } // namespace
