@@ -12,6 +12,7 @@
 //   bench_check --write SIGNALS      writes the pair into a new folder, kept; prints the
 //                                    workbook's path (for a profiler)
 #include "BenchProcess.h"
+#include "BenchRun.h"
 #include "BenchWorkbook.h"
 
 #include "common/RunLog.h"
@@ -27,20 +28,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 #include <map>
 
 namespace {
-
-struct SilentPrompts final : UserPrompts {
-    void message(const QString &, const QString &text) override
-    {
-        std::fprintf(stderr, "message box: %s\n", qPrintable(text));
-    }
-};
 
 bool dryRun(const QString &book, bool recorded)
 {
@@ -103,15 +95,9 @@ int main(int argc, char **argv)
     std::map<QString, std::vector<long long>> wall, cpu;
     for (int round = 0; round < rounds; ++round) {
         for (const char *mode : {"dry", "recorded", "check"}) {
-            QProcess one;
-            one.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            one.start(app.applicationFilePath(), {"--run", mode, book});
-            if (!one.waitForFinished(600000) || one.exitCode() != 0) {
-                std::fprintf(stderr, "%s failed\n", mode);
-                return 1;
-            }
-            const QList<QByteArray> f = one.readAllStandardOutput().trimmed().split(' ');
-            if (f.size() != 4)
+            const QList<QByteArray> f =
+                measuredRun(app.applicationFilePath(), {"--run", mode, book}, 4, mode);
+            if (f.isEmpty())
                 return 1;
             wall[QString::fromLatin1(mode)].push_back(f[0].toLongLong());
             cpu[QString::fromLatin1(mode)].push_back(f[1].toLongLong());
@@ -120,10 +106,6 @@ int main(int argc, char **argv)
             std::fflush(stdout);
         }
     }
-    const auto median = [](std::vector<long long> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
     const double dry = double(median(cpu["dry"]));
     std::printf("median wall ms: dry %lld, recorded %lld, check %lld\n", median(wall["dry"]),
                 median(wall["recorded"]), median(wall["check"]));

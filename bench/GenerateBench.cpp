@@ -10,6 +10,7 @@
 //                                  writes the workbook of N signals in FORM (synthetic, inline
 //                                  or shared) and its template into DIR, for --run
 #include "BenchProcess.h"
+#include "BenchRun.h"
 #include "BenchWorkbook.h"
 
 #include "common/RunLog.h"
@@ -27,13 +28,6 @@
 #include <cstdio>
 
 namespace {
-
-struct SilentPrompts final : UserPrompts {
-    void message(const QString &, const QString &text) override
-    {
-        std::fprintf(stderr, "message box: %s\n", qPrintable(text));
-    }
-};
 
 int runOne(const QString &book)
 {

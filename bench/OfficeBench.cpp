@@ -4,6 +4,7 @@
 // open, as they do when the engineer has it open.
 //
 //   bench_office [SIGNALS]
+#include "BenchRun.h"
 #include "BenchWorkbook.h"
 
 #include "common/RunLog.h"
@@ -21,13 +22,6 @@
 #include <cstdio>
 
 namespace {
-
-struct SilentPrompts final : UserPrompts {
-    void message(const QString &, const QString &text) override
-    {
-        std::fprintf(stderr, "message box: %s\n", qPrintable(text));
-    }
-};
 
 // Milliseconds of one dry run; -1 when it failed.
 qint64 timeRun(WorkbookComponent &excel, const QString &book)

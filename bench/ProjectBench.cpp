@@ -10,6 +10,7 @@
 //   bench_project --run RUN BOOK    one run (dry, build, plan or export) of any workbook; prints
 //                                   "wall-ms cpu-ms log-lines peak-kB"
 #include "BenchProcess.h"
+#include "BenchRun.h"
 #include "BenchWorkbook.h"
 
 #include "common/RunLog.h"
@@ -28,19 +29,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 
 namespace {
-
-struct SilentPrompts final : UserPrompts {
-    void message(const QString &, const QString &text) override
-    {
-        std::fprintf(stderr, "message box: %s\n", qPrintable(text));
-    }
-};
 
 // One run of the workbook: dry, written into the project, or planned against it.
 enum class Mode { Dry, Build, Plan, Export };
@@ -146,16 +139,8 @@ bool timeWorkbook(const QString &program, int signalCount, BenchForm form)
                        {"plan, unchanged", "plan"},
                        {"export", "export"}};
     for (const Step &step : steps) {
-        QProcess one;
-        one.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        one.start(program, {"--run", step.mode, book});
-        if (!one.waitForFinished(600000) || one.exitStatus() != QProcess::NormalExit ||
-            one.exitCode() != 0) {
-            std::fprintf(stderr, "%s failed\n", step.name);
-            return false;
-        }
-        const QList<QByteArray> f = one.readAllStandardOutput().trimmed().split(' ');
-        if (f.size() != 4)
+        const QList<QByteArray> f = measuredRun(program, {"--run", step.mode, book}, 4, step.name);
+        if (f.isEmpty())
             return false;
         std::printf("%-24s %8d %-20s %10s %10s %10.1f %10s\n", benchFormName(form), signalCount,
                     step.name, f[0].constData(), f[1].constData(), f[3].toDouble() / 1024.0,

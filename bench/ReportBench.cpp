@@ -11,6 +11,7 @@
 //   bench_report --write SIGNALS      writes the workbook and its template into a new
 //                                     temporary folder, kept, and prints the workbook's path
 #include "BenchProcess.h"
+#include "BenchRun.h"
 #include "BenchWorkbook.h"
 
 #include "common/ProjectTextFile.h"
@@ -36,13 +37,6 @@
 #include <map>
 
 namespace {
-
-struct SilentPrompts final : UserPrompts {
-    void message(const QString &, const QString &text) override
-    {
-        std::fprintf(stderr, "message box: %s\n", qPrintable(text));
-    }
-};
 
 int runOne(const QString &mode, const QString &book, const QString &dir)
 {
@@ -136,17 +130,9 @@ int main(int argc, char **argv)
     std::map<QString, std::vector<long long>> cpu;
     for (int round = 0; round < rounds; ++round) {
         for (const char *mode : {"plain", "recorded", "html", "json"}) {
-            QProcess one;
-            one.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            one.start(app.applicationFilePath(), {"--run", mode, book, dir.path()});
-            if (!one.waitForFinished(600000) || one.exitCode() != 0) {
-                std::fprintf(stderr, "%s failed\n", mode);
-                one.kill();
-                one.waitForFinished();
-                return 1;
-            }
-            const QList<QByteArray> f = one.readAllStandardOutput().trimmed().split(' ');
-            if (f.size() != 5)
+            const QList<QByteArray> f =
+                measuredRun(app.applicationFilePath(), {"--run", mode, book, dir.path()}, 5, mode);
+            if (f.isEmpty())
                 return 1;
             cpu[QString::fromLatin1(mode)].push_back(f[1].toLongLong());
             std::printf("%-10s %10s %10s %10.1f %12s %12s\n", mode, f[0].constData(),
@@ -155,10 +141,6 @@ int main(int argc, char **argv)
             std::fflush(stdout);
         }
     }
-    const auto median = [](std::vector<long long> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
     const double plain = double(median(cpu["plain"]));
     const auto extra = [&](const char *mode) {
         return (double(median(cpu[mode])) - plain) / plain;
